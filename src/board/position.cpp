@@ -1,0 +1,5 @@
+#include "board/position.h"
+
+cPosition rootPosition;
+
+cMove::~cMove() = default;

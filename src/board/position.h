@@ -1,0 +1,97 @@
+// The position record, its piece lists and the board tables built at start-up.
+#pragma once
+#include "board/types.h"
+
+struct PieceLink {
+  u8 prev;
+  u8 next;
+};
+
+constexpr int LIST_HEAD = 128;          // node 128 + code is the head of that code's list
+constexpr int LIST_END = 143;           // shared tail of both colours' chains
+constexpr int KEY_HISTORY_SIZE = 1024;
+
+constexpr int ListHead(int code) { return LIST_HEAD + code; }
+
+// One plain record, copied whole. It has no internal pointers: board() and
+// pawnFiles() are computed from the record itself, so a copy never points
+// into its source.
+struct cPosition {
+  u8 squares[256];
+  PieceLink pieceLinks[256];
+  MoveCode lastMove;
+  u32 epSquare;
+  u32 castlingLost;
+  u32 halfMoveClock;
+  u32 gamePly;
+  u32 sideToMove;
+  u32 opponent;
+  u32 pieceCount[2][8];
+  i32 material[2];
+  i32 pieceSquareSum[2];
+  u32 checkerCount;
+  u32 checkers[2];
+  u64 key;
+  u64 pawnKey;
+  u64 keyHistory[KEY_HISTORY_SIZE];
+  u8 pawnFileMasks[2][16];
+
+  // board()[s] for s from -64 to 191
+  u8* board() { return squares + 64; }
+  const u8* board() const { return squares + 64; }
+  // pawnFiles(c)[f] for f from -1 to 8; the outer two read 0
+  u8* pawnFiles(Colour c) { return pawnFileMasks[c] + 4; }
+  const u8* pawnFiles(Colour c) const { return pawnFileMasks[c] + 4; }
+
+  u8 at(Square s) const { return squares[64 + s]; }
+  int next(int node) const { return pieceLinks[node].next; }
+  Square KingSquare(Colour c) const { return pieceLinks[ListHead(c * 8 + KING)].next; }
+};
+
+extern cPosition rootPosition;
+
+// The class of the move singleton: no data, releases nothing.
+class cMove {
+ public:
+  virtual ~cMove();
+};
+
+struct AttackEntry {
+  u8 kinds;
+  i8 step;
+};
+
+extern AttackEntry attackTable[256];    // [(attacker - target) + 128]
+extern u8 kingDistance[255];            // [(a - b) + 127]
+extern u8 relativeRank[2][128];
+extern u8 popCount[256];
+extern i8 pieceSquareTable[16][128];
+extern const i32 pieceValue[16];
+extern const u32 attackBit[16];
+extern const u32 sliderKind[16];
+extern const i32 pawnPush[2];
+extern const i32 pieceDirections[16][16];
+extern const u8 ranksAheadMask[2][8];
+
+// Castling geometry (files 0..7), shared by every position.
+extern int kingHomeFile;
+extern int kingRookHomeFile;
+extern int queenRookHomeFile;
+
+inline const AttackEntry& AttackInfo(Square attacker, Square target) { return attackTable[attacker - target + 128]; }
+inline int KingDistance(Square a, Square b) { return kingDistance[a - b + 127]; }
+
+void CopyPosition(cPosition& destination, const cPosition& source);
+void ClearBoard();
+void BuildPieceLists(cPosition& position);
+void BuildPawnFileMasks();
+void CountPieces();
+i32 ComputeMaterial(Colour colour);
+i32 ComputePieceSquareSum(const cPosition& position, Colour colour);
+u32 CountPiecesOfKind(Colour colour, PieceType type);
+
+void InitPopCount();
+void InitRelativeRank();
+void InitBlackPieceSquare();
+void InitAttackTable();
+void InitKingDistance();

@@ -1,0 +1,3 @@
+#include "eval/endgame.h"
+
+cEndGame::~cEndGame() = default;

@@ -1,0 +1,3 @@
+#include "search/hash.h"
+
+cHash::~cHash() = default;

@@ -1,0 +1,3 @@
+#include "uci/engine_params.h"
+
+EngineParameters engineParams{};
