@@ -7,3 +7,6 @@ class cEndGame {
 };
 
 extern cEndGame theEndGame;
+
+#include "board/position.h"
+bool IsPawnEnding(const cPosition& position);

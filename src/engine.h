@@ -1,0 +1,5 @@
+// Engine start-up and shutdown.
+#pragma once
+
+void InitEngine();
+[[noreturn]] void QuitEngine();
