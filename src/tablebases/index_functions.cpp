@@ -1,0 +1,156 @@
+#include "tablebases/index_functions.h"
+
+#include <utility>
+
+#include "tablebases/index_plan.h"
+#include "tablebases/index_tables.h"
+
+namespace {
+
+constexpr u32 BAD_SQUARE = 64;
+
+u64 Choose(u64 n, int k) {
+  if (k == 1) return n;
+  if (k == 2) return n * (n - 1) / 2;
+  return n * (n - 1) * (n - 2) / 6;
+}
+
+// Digit of a like set from its (distinct) numbers: C(v3,3) + C(v2,2) + v1
+// with v1 < v2 < v3. Returns false when two numbers are equal.
+bool SetDigit(u32* v, int count, u64& digit) {
+  if (count >= 2 && v[0] > v[1]) std::swap(v[0], v[1]);
+  if (count == 3) {
+    if (v[1] > v[2]) std::swap(v[1], v[2]);
+    if (v[0] > v[1]) std::swap(v[0], v[1]);
+  }
+  for (int i = 1; i < count; i++)
+    if (v[i] == v[i - 1]) return false;
+  digit = v[0];
+  if (count >= 2) digit += Choose(v[1], 2);
+  if (count == 3) digit += Choose(v[2], 3);
+  return true;
+}
+
+// Counts squares of `others` below x; false when one equals x.
+bool CountBelow(u32 x, const u32* others, int count, u32& below) {
+  for (int i = 0; i < count; i++) {
+    if (others[i] == x) return false;
+    below += others[i] < x ? 1 : 0;
+  }
+  return true;
+}
+
+u64 Compute(const IndexPlan& plan, const SquareList& first, const SquareList& second, u32 invert) {
+  const SquareList* lists[2] = {&first, &second};
+  const u32 k1 = (*lists[plan.mover])[SQUARE_LIST_KING];
+  const u32 k2 = (*lists[1 - plan.mover])[SQUARE_LIST_KING];
+  if (k1 > 63 || k2 > 63) return ENTRY_NOT_AVAILABLE;
+
+  // Symmetry transform S into the canonical orientation.
+  u32 mask;
+  bool reflect = false;
+  if (plan.family == PAWN_FAMILY) {
+    mask = pawnMirrorMask[k1] ^ invertMask[invert != 0 ? 1 : 0];
+  } else {
+    mask = quadrantMirrorMask[k1];
+    u32 s1 = k1 ^ mask, s2 = k2 ^ mask;
+    reflect = !(inTriangle[s1] && (onOrBelowDiagonal[s2] || offDiagonal[s1]));
+  }
+  auto transform = [&](u32 x) -> u32 {
+    if (x > 63) return BAD_SQUARE;
+    x ^= mask;
+    return reflect ? diagonalReflect[x] : x;
+  };
+  // The group frame G mirrors the ranks when the mover is the second side
+  // with pawns in its group, so that its pawns move towards rank 8.
+  const u32 flip = plan.flipped ? 56 : 0;
+  const u32 sK1 = transform(k1), sK2 = transform(k2);
+  const u32 gK1 = sK1 ^ flip, gK2 = sK2 ^ flip;
+  const i16 kingPair =
+      plan.family == PAWN_FAMILY ? kingPairIndexPawns[gK1][gK2] : kingPairIndexNoPawns[gK1][gK2];
+  if (kingPair == NO_KING_PAIR) return ENTRY_NOT_AVAILABLE;
+
+  u32 occupied[8] = {sK1, sK2};   // S squares of kings and group men
+  int occupiedCount = 2;
+  u32 groupPawns[3];
+  int groupPawnCount = 0;
+
+  u64 value = static_cast<u64>(kingPair);
+  if (plan.groupSetCount > 0) {
+    u64 digits = 0;
+    for (int i = 0; i < plan.groupSetCount; i++) {
+      const IndexManSet& set = plan.group[i];
+      const u8* relative = relativeSquare[set.kind] + gK2 * 64;
+      const u32 k1Allowed = relative[gK1] != NO_RELATIVE_SQUARE ? 1 : 0;
+      const u32 available = allowedSquareCount[set.kind][gK2] - k1Allowed;
+      u32 reduced[3];
+      for (int m = 0; m < set.count; m++) {
+        const u32 s = transform((*lists[set.list])[set.slot + m]);
+        if (s == BAD_SQUARE) return ENTRY_NOT_AVAILABLE;
+        occupied[occupiedCount++] = s;
+        if (set.IsPawns()) groupPawns[groupPawnCount++] = s;
+        const u32 g = s ^ flip;
+        if (relative[g] == NO_RELATIVE_SQUARE) return ENTRY_NOT_AVAILABLE;
+        reduced[m] = relative[g] - (k1Allowed != 0 && gK1 < g ? 1 : 0);
+      }
+      u64 digit;
+      if (!SetDigit(reduced, set.count, digit)) return ENTRY_NOT_AVAILABLE;
+      digits = digits * Choose(available, set.count) + digit;
+    }
+    value = static_cast<u64>(plan.groupOffsets[kingPair]) + digits;
+  }
+
+  // Tail squares first: every pawn of the position blocks every tail piece,
+  // also pawns whose own digit comes later.
+  u32 tailSquares[3][3];
+  u32 tailPawns[3];
+  int tailPawnCount = 0;
+  for (int i = 0; i < plan.tailSetCount; i++) {
+    const IndexManSet& set = plan.tail[i];
+    for (int m = 0; m < set.count; m++) {
+      const u32 s = transform((*lists[set.list])[set.slot + m]);
+      if (s == BAD_SQUARE) return ENTRY_NOT_AVAILABLE;
+      if (set.IsPawns() && (s < 8 || s > 55)) return ENTRY_NOT_AVAILABLE;
+      tailSquares[i][m] = s;
+      if (set.IsPawns()) tailPawns[tailPawnCount++] = s;
+    }
+  }
+
+  for (int i = 0; i < plan.tailSetCount; i++) {
+    const IndexManSet& set = plan.tail[i];
+    u32 numbers[3];
+    for (int m = 0; m < set.count; m++) {
+      const u32 s = tailSquares[i][m];
+      u32 below = 0;
+      bool free;
+      if (set.IsPawns()) {
+        free = CountBelow(s, groupPawns, groupPawnCount, below);
+        for (int j = 0; j < plan.tailSetCount; j++)
+          if (plan.tailEarlier[i] & (1u << j)) free = free && CountBelow(s, tailSquares[j], plan.tail[j].count, below);
+        numbers[m] = s - 8 - below;
+      } else {
+        free = CountBelow(s, occupied, occupiedCount, below) && CountBelow(s, tailPawns, tailPawnCount, below);
+        for (int j = 0; j < plan.tailSetCount; j++)
+          if (plan.tailEarlier[i] & (1u << j)) free = free && CountBelow(s, tailSquares[j], plan.tail[j].count, below);
+        numbers[m] = s - below;
+      }
+      if (!free) return ENTRY_NOT_AVAILABLE;
+    }
+    u64 digit;
+    if (!SetDigit(numbers, set.count, digit)) return ENTRY_NOT_AVAILABLE;
+    value = value * plan.tailRadix[i] + digit;
+  }
+  return value;
+}
+
+}  // namespace
+
+u64 ComputeEntryNumber(int id, int side, const SquareList& first, const SquareList& second, u32 epSquare,
+                       u32 invert) {
+  (void)epSquare;   // the en-passant area is never read
+  if (id <= 0 || id >= TABLEBASE_COUNT || side < 0 || side > 1) return ENTRY_NOT_AVAILABLE;
+  const IndexPlan& plan = GetIndexPlan(id, side);
+  if (!plan.valid) return ENTRY_NOT_AVAILABLE;
+  if (plan.exchangedTwin) return Compute(GetIndexPlan(id, 0), second, first, invert != 0 ? 0 : 1);
+  return Compute(plan, first, second, invert);
+}
