@@ -90,6 +90,13 @@ i32 ComputeMaterial(Colour colour);
 i32 ComputePieceSquareSum(const cPosition& position, Colour colour);
 u32 CountPiecesOfKind(Colour colour, PieceType type);
 
+// The same builders on any position; the ones above work on rootPosition.
+void ClearBoard(cPosition& position);
+void BuildPawnFileMasks(cPosition& position);
+void CountPieces(cPosition& position);
+i32 ComputeMaterial(const cPosition& position, Colour colour);
+u32 CountPiecesOfKind(const cPosition& position, Colour colour, PieceType type);
+
 void InitPopCount();
 void InitRelativeRank();
 void InitBlackPieceSquare();

@@ -72,6 +72,6 @@ struct MoveEntry {
   i32 sortKey;
 };
 
-// Room every move list must leave for one position's moves (no legal
-// position has more than 218; pseudo-legal lists stay well below this).
-constexpr int MAX_MOVES = 256;
+// Room every move list must leave for one position's moves. An accepted FEN
+// may hold 15 queens, whose pseudo-legal moves stay below 420.
+constexpr int MAX_MOVES = 512;

@@ -1,0 +1,125 @@
+// Attack, pin, check and legality tests.
+#include <cstdlib>
+
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/reach.h"
+
+bool IsSquareAttacked(const cPosition& position, Square square, Colour colour) {
+  const u8* board = position.board();
+  for (int n = position.next(ListHead(colour * 8 + KING)); n != LIST_END; n = position.next(n))
+    if (n < 120 && PieceReaches(board, board[n], n, square)) return true;
+  return false;
+}
+
+bool IsSquareAttackedAfter(const cPosition& position, Square square, Colour colour, Square gone1, Square gone2,
+                           Square added) {
+  const u8* board = position.board();
+  for (int n = position.next(ListHead(colour * 8 + KING)); n != LIST_END; n = position.next(n)) {
+    if (n >= 120 || n == gone1 || n == gone2) continue;
+    int code = board[n];
+    const AttackEntry& entry = AttackInfo(n, square);
+    if ((entry.kinds & attackBit[code]) == 0) continue;
+    if (sliderKind[code] == 0) return true;
+    Square t = n + entry.step;
+    while (t != square && t != added && (t == gone1 || t == gone2 || board[t] == EMPTY_SQUARE)) t += entry.step;
+    if (t == square) return true;
+  }
+  return false;
+}
+
+bool EnPassantKeepsKingSafe(const cPosition& position, MoveCode move) {
+  Colour side = static_cast<Colour>(position.sideToMove);
+  Square from = MoveFrom(move);
+  Square to = MoveTo(move);
+  Square captured = to - pawnPush[side];
+  return !IsSquareAttackedAfter(position, position.KingSquare(side), side ^ 1, from, captured, to);
+}
+
+namespace {
+
+// The step from `s` toward `king` when the piece on `s` is the only thing
+// between `king` and a slider of `sliderColour` on that line, else 0.
+int LineBehind(const cPosition& position, Square s, Square king, Colour sliderColour) {
+  const u8* board = position.board();
+  const AttackEntry& entry = AttackInfo(s, king);
+  if ((entry.kinds & QUEEN_BIT) == 0) return 0;
+  int d = entry.step;
+  if (!PathClear(board, s, king, d)) return 0;
+  int code = board[FirstOccupied(board, s, -d)];
+  if (ColourOf(code) != sliderColour) return 0;
+  int type = TypeOf(code);
+  if (type == QUEEN) return d;
+  if (entry.kinds & ROOK_BIT) return type == ROOK ? d : 0;
+  return type == BISHOP ? d : 0;
+}
+
+}  // namespace
+
+int FindPin(const cPosition& position, Square square) {
+  Colour colour = ColourOf(position.at(square));
+  return LineBehind(position, square, position.KingSquare(colour), colour ^ 1);
+}
+
+int FindDiscoveredCheck(const cPosition& position, Square square) {
+  Colour colour = ColourOf(position.at(square));
+  return LineBehind(position, square, position.KingSquare(colour ^ 1), colour);
+}
+
+bool GivesCheck(const cPosition& position, MoveCode move) {
+  const u8* board = position.board();
+  Colour side = static_cast<Colour>(position.sideToMove);
+  Square enemyKing = position.KingSquare(side ^ 1);
+  Square from = MoveFrom(move);
+  Square to = MoveTo(move);
+  // A promotion counts as the pawn here.
+  int code = MovePiece(move) + 8 * side;
+  const AttackEntry& toEntry = AttackInfo(to, enemyKing);
+  if (toEntry.kinds & attackBit[code]) {
+    if (sliderKind[code] == 0 || PathClear(board, to, enemyKing, toEntry.step)) return true;
+  }
+  const AttackEntry& fromEntry = AttackInfo(from, enemyKing);
+  if ((fromEntry.kinds & QUEEN_BIT) && fromEntry.step != toEntry.step &&
+      PathClear(board, from, enemyKing, fromEntry.step)) {
+    Square q = FirstOccupied(board, from, -fromEntry.step);
+    int behind = board[q];
+    if (ColourOf(behind) == side && (AttackInfo(q, enemyKing).kinds & attackBit[behind])) return true;
+  }
+  return false;
+}
+
+bool IsLegal(const cPosition& position, MoveCode move) {
+  // Evasions are generated legal.
+  if (position.checkerCount != 0) return true;
+  Colour side = static_cast<Colour>(position.sideToMove);
+  Colour opp = side ^ 1;
+  Square to = MoveTo(move);
+  if (MovePiece(move) == KING) return !IsSquareAttacked(position, to, opp);
+  const u8* board = position.board();
+  Square from = MoveFrom(move);
+  Square king = position.KingSquare(side);
+  const AttackEntry& fromEntry = AttackInfo(from, king);
+  if ((fromEntry.kinds & QUEEN_BIT) == 0) return true;
+  int d = fromEntry.step;
+  if (AttackInfo(to, king).step == d) return true;
+  // Both pawns leave the king's rank at once.
+  if (MoveIsEnPassant(move) && std::abs(d) == 1) return EnPassantKeepsKingSafe(position, move);
+  if (!PathClear(board, from, king, d)) return true;
+  Square q = FirstOccupied(board, from, -d);
+  int code = board[q];
+  return !(ColourOf(code) == opp && sliderKind[code] != 0 && (AttackInfo(q, king).kinds & attackBit[code]));
+}
+
+bool IsLegalByMake(cPosition& position, MoveCode move) {
+  MoveUndo undo;
+  MakeMove(position, move, undo);
+  bool attacked = IsSquareAttacked(position, position.KingSquare(static_cast<Colour>(position.opponent)),
+                                   static_cast<Colour>(position.sideToMove));
+  UnmakeMove(position, move, undo);
+  return !attacked;
+}
+
+bool IsInCheck(const cPosition& position) {
+  u32 checkers[2];
+  return FindCheckers(position, checkers) != 0;
+}

@@ -1,0 +1,293 @@
+// Making and unmaking moves with incremental keys, material, piece-square
+// sums, pawn files and piece lists.
+#include "board/make_move.h"
+
+#include <cassert>
+
+#include "board/reach.h"
+#include "board/zobrist.h"
+
+namespace {
+
+inline void RemoveNode(PieceLink* links, int n) {
+  links[links[n].prev].next = links[n].next;
+  links[links[n].next].prev = links[n].prev;
+}
+
+inline void InsertAfterHead(PieceLink* links, int n, int code) {
+  int head = ListHead(code);
+  int first = links[head].next;
+  links[n].next = static_cast<u8>(first);
+  links[first].prev = static_cast<u8>(n);
+  links[n].prev = static_cast<u8>(head);
+  links[head].next = static_cast<u8>(n);
+}
+
+// Node `to` takes the place of node `from` in its list.
+inline void MoveNode(PieceLink* links, int from, int to) {
+  links[to] = links[from];
+  links[links[to].prev].next = static_cast<u8>(to);
+  links[links[to].next].prev = static_cast<u8>(to);
+}
+
+inline void TogglePawnBit(cPosition& position, Colour colour, Square s) {
+  position.pawnFiles(colour)[s & 15] ^= static_cast<u8>(1u << (s >> 4));
+}
+
+inline bool Reaches(const u8* board, Square from, Square target) {
+  return PieceReaches(board, board[from], from, target);
+}
+
+}  // namespace
+
+u32 FindCheckers(const cPosition& position, u32 checkers[2]) {
+  MoveCode last = position.lastMove;
+  if (last == MOVE_NULL) return 0;
+  checkers[0] = checkers[1] = 0;
+  const u8* board = position.board();
+  Colour mover = static_cast<Colour>(position.opponent);
+  Square king = position.KingSquare(static_cast<Colour>(position.sideToMove));
+  u32 count = 0;
+  if (last == MOVE_NONE || MovePromotion(last) != 0 || (last & (MOVE_EN_PASSANT | MOVE_CASTLING)) != 0) {
+    for (int n = position.next(ListHead(mover * 8 + KING)); n != LIST_END && count < 2; n = position.next(n))
+      if (n < 120 && Reaches(board, n, king)) checkers[count++] = static_cast<u32>(n);
+    return count;
+  }
+  Square to = MoveTo(last);
+  Square from = MoveFrom(last);
+  if (Reaches(board, to, king)) checkers[count++] = static_cast<u32>(to);
+  const AttackEntry& line = AttackInfo(from, king);
+  if (line.kinds & QUEEN_BIT) {
+    int step = line.step;
+    if (PathClear(board, from, king, step)) {
+      Square q = FirstOccupied(board, from, -step);
+      int code = board[q];
+      if (ColourOf(code) == mover && (AttackInfo(q, king).kinds & attackBit[code]))
+        checkers[count++] = static_cast<u32>(q);
+    }
+  }
+  return count;
+}
+
+void MakeMove(cPosition& position, MoveCode move, MoveUndo& undo) {
+  u8* board = position.board();
+  PieceLink* links = position.pieceLinks;
+  Colour side = static_cast<Colour>(position.sideToMove);
+  Colour opp = side ^ 1;
+  Square from = MoveFrom(move);
+  Square to = MoveTo(move);
+  PieceType captured = MoveCaptured(move);
+  PieceType promotion = MovePromotion(move);
+
+  undo.epSquare = position.epSquare;
+  undo.castlingLost = position.castlingLost;
+  undo.halfMoveClock = position.halfMoveClock;
+  assert(position.gamePly < KEY_HISTORY_SIZE);
+  if (position.gamePly < KEY_HISTORY_SIZE) position.keyHistory[position.gamePly] = position.key;
+  undo.key = position.key;
+  undo.pawnKey = position.pawnKey;
+  undo.lastMove = position.lastMove;
+  undo.checkerCount = position.checkerCount;
+  undo.checkers[0] = position.checkers[0];
+  undo.checkers[1] = position.checkers[1];
+
+  position.halfMoveClock = (captured != 0 || MovePiece(move) == PAWN) ? 0 : position.halfMoveClock + 1;
+
+  int moving = board[from];
+  int capturedCode = captured + 8 * opp;
+  int promoted = promotion + 8 * side;
+  int placed = promotion ? promoted : moving;
+
+  position.material[side] += pieceValue[placed] - pieceValue[moving];
+  position.pieceSquareSum[side] += pieceSquareTable[placed][to] - pieceSquareTable[moving][from];
+  u64 key = position.key ^ zobristPiece[moving][ToSquare64(from)] ^ zobristPiece[placed][ToSquare64(to)] ^ zobristSide ^
+            zobristEnPassant[ToSquare64(static_cast<Square>(position.epSquare))];
+
+  if (TypeOf(moving) == PAWN) {
+    position.pawnKey ^= zobristPiece[moving][ToSquare64(from)];
+    TogglePawnBit(position, side, from);
+    if (!promotion) {
+      position.pawnKey ^= zobristPiece[moving][ToSquare64(to)];
+      TogglePawnBit(position, side, to);
+    }
+  }
+
+  if (captured) {
+    Square cap = MoveIsEnPassant(move) ? to - pawnPush[side] : to;
+    RemoveNode(links, cap);
+    board[cap] = EMPTY_SQUARE;
+    key ^= zobristPiece[capturedCode][ToSquare64(cap)];
+    if (captured == PAWN) {
+      position.pawnKey ^= zobristPiece[capturedCode][ToSquare64(cap)];
+      TogglePawnBit(position, opp, cap);
+    }
+    position.pieceCount[opp][captured] -= 1;
+    position.material[opp] -= pieceValue[capturedCode];
+    position.pieceSquareSum[opp] -= pieceSquareTable[capturedCode][cap];
+  }
+
+  // Castling rebuilds the lists below, so its links are left alone here.
+  if (promotion) {
+    RemoveNode(links, from);
+    InsertAfterHead(links, to, promoted);
+    position.pieceCount[side][PAWN] -= 1;
+    position.pieceCount[side][promotion] += 1;
+  } else if (!MoveIsCastling(move)) {
+    MoveNode(links, from, to);
+  }
+
+  board[from] = EMPTY_SQUARE;
+  board[to] = static_cast<u8>(placed);
+
+  position.epSquare = 0;
+  if (TypeOf(moving) == PAWN && to - from == 2 * pawnPush[side]) {
+    int enemyPawn = opp * 8 + PAWN;
+    if (board[to + 1] == enemyPawn || board[to - 1] == enemyPawn) {
+      position.epSquare = static_cast<u32>((from + to) / 2);
+      key ^= zobristEnPassant[ToSquare64((from + to) / 2)];
+    }
+  }
+
+  if (MoveIsCastling(move)) {
+    Square base = side * 112;
+    int rook = side * 8 + ROOK;
+    int king = side * 8 + KING;
+    Square r, rt;
+    if ((to & 15) == 6) {
+      r = base + kingRookHomeFile;
+      rt = base + 5;
+    } else {
+      r = base + queenRookHomeFile;
+      rt = base + 3;
+    }
+    // This write order lets king and rook start on, cross or land on each
+    // other's squares.
+    board[r] = EMPTY_SQUARE;
+    board[rt] = static_cast<u8>(rook);
+    board[to] = static_cast<u8>(king);
+    position.pieceSquareSum[side] += pieceSquareTable[rook][rt] - pieceSquareTable[rook][r];
+    key ^= zobristPiece[rook][ToSquare64(r)] ^ zobristPiece[rook][ToSquare64(rt)];
+    BuildPieceLists(position);
+  }
+
+  key ^= zobristCastling[position.castlingLost];
+  {
+    u32 lost = position.castlingLost;
+    Square k = kingHomeFile, kr = kingRookHomeFile, qr = queenRookHomeFile;
+    if (from == k || from == kr || to == kr) lost |= 1;
+    if (from == k || from == qr || to == qr) lost |= 2;
+    if (from == k + 112 || from == kr + 112 || to == kr + 112) lost |= 4;
+    if (from == k + 112 || from == qr + 112 || to == qr + 112) lost |= 8;
+    position.castlingLost = lost;
+  }
+  key ^= zobristCastling[position.castlingLost];
+  position.key = key;
+
+  position.gamePly += 1;
+  position.sideToMove ^= 1;
+  position.opponent ^= 1;
+  position.lastMove = move;
+  position.checkerCount = FindCheckers(position, position.checkers);
+}
+
+void UnmakeMove(cPosition& position, MoveCode move, const MoveUndo& undo) {
+  u8* board = position.board();
+  PieceLink* links = position.pieceLinks;
+  position.sideToMove ^= 1;
+  position.opponent ^= 1;
+  position.epSquare = undo.epSquare;
+  position.castlingLost = undo.castlingLost;
+  position.halfMoveClock = undo.halfMoveClock;
+  position.gamePly -= 1;
+  position.key = undo.key;
+  position.pawnKey = undo.pawnKey;
+  position.lastMove = undo.lastMove;
+  position.checkerCount = undo.checkerCount;
+  position.checkers[0] = undo.checkers[0];
+  position.checkers[1] = undo.checkers[1];
+
+  Colour side = static_cast<Colour>(position.sideToMove);
+  Colour opp = side ^ 1;
+  Square from = MoveFrom(move);
+  Square to = MoveTo(move);
+  PieceType captured = MoveCaptured(move);
+  PieceType promotion = MovePromotion(move);
+  int mover = MovePiece(move) + 8 * side;
+  int capturedCode = captured + 8 * opp;
+  int promoted = promotion + 8 * side;
+
+  if (MoveIsCastling(move)) {
+    Square base = side * 112;
+    int rook = side * 8 + ROOK;
+    if ((to & 15) == 6) {
+      board[base + 6] = EMPTY_SQUARE;
+      board[base + 5] = EMPTY_SQUARE;
+      board[base + kingRookHomeFile] = static_cast<u8>(rook);
+    } else {
+      board[base + 2] = EMPTY_SQUARE;
+      board[base + 3] = EMPTY_SQUARE;
+      board[base + queenRookHomeFile] = static_cast<u8>(rook);
+    }
+    board[base + kingHomeFile] = static_cast<u8>(mover);
+    BuildPieceLists(position);
+    position.pieceSquareSum[side] = ComputePieceSquareSum(position, side);
+    return;
+  }
+
+  if (promotion) {
+    RemoveNode(links, to);
+    InsertAfterHead(links, from, mover);
+    position.pieceCount[side][PAWN] += 1;
+    position.pieceCount[side][promotion] -= 1;
+    position.material[side] += pieceValue[WHITE_PAWN] - pieceValue[promoted];
+    position.pieceSquareSum[side] += pieceSquareTable[mover][from] - pieceSquareTable[promoted][to];
+    TogglePawnBit(position, side, from);
+  } else {
+    MoveNode(links, to, from);
+    position.pieceSquareSum[side] += pieceSquareTable[mover][from] - pieceSquareTable[mover][to];
+    if (MovePiece(move) == PAWN) {
+      TogglePawnBit(position, side, to);
+      TogglePawnBit(position, side, from);
+    }
+  }
+  board[to] = EMPTY_SQUARE;
+  board[from] = static_cast<u8>(mover);
+
+  if (captured) {
+    Square cap = MoveIsEnPassant(move) ? to - pawnPush[side] : to;
+    board[cap] = static_cast<u8>(capturedCode);
+    InsertAfterHead(links, cap, capturedCode);
+    position.pieceCount[opp][captured] += 1;
+    position.material[opp] += pieceValue[capturedCode];
+    position.pieceSquareSum[opp] += pieceSquareTable[capturedCode][cap];
+    if (captured == PAWN) TogglePawnBit(position, opp, cap);
+  }
+}
+
+void MakeNullMove(cPosition& position, MoveUndo& undo) {
+  undo.epSquare = position.epSquare;
+  undo.castlingLost = position.castlingLost;
+  undo.halfMoveClock = position.halfMoveClock;
+  assert(position.gamePly < KEY_HISTORY_SIZE);
+  if (position.gamePly < KEY_HISTORY_SIZE) position.keyHistory[position.gamePly] = position.key;
+  undo.key = position.key;
+  undo.lastMove = position.lastMove;
+  position.key ^= zobristSide ^ zobristEnPassant[ToSquare64(static_cast<Square>(position.epSquare))];
+  position.halfMoveClock += 1;
+  position.sideToMove ^= 1;
+  position.opponent ^= 1;
+  position.epSquare = 0;
+  position.lastMove = MOVE_NULL;
+  position.gamePly += 1;
+}
+
+void UnmakeNullMove(cPosition& position, const MoveUndo& undo) {
+  position.gamePly -= 1;
+  position.sideToMove ^= 1;
+  position.opponent ^= 1;
+  position.epSquare = undo.epSquare;
+  position.castlingLost = undo.castlingLost;
+  position.halfMoveClock = undo.halfMoveClock;
+  position.key = undo.key;
+  position.lastMove = undo.lastMove;
+}

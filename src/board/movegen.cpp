@@ -1,0 +1,279 @@
+// Move generators. The order in which each one writes its moves is part of
+// the engine's behaviour: it decides among equally ordered moves.
+#include "board/movegen.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/reach.h"
+
+namespace {
+
+constexpr i32 kingSteps[8] = {17, 16, 15, 1, -1, -15, -16, -17};
+constexpr PieceType promotionOrder[4] = {QUEEN, ROOK, BISHOP, KNIGHT};
+
+inline MoveEntry* Add(MoveEntry* list, Square from, Square to, PieceType piece, PieceType captured = 0,
+                      PieceType promotion = 0, u32 flags = 0) {
+  list->move = MakeMoveCode(from, to, piece, captured, promotion, flags);
+  return list + 1;
+}
+
+inline MoveEntry* AddPromotions(MoveEntry* list, Square from, Square to, PieceType captured) {
+  for (PieceType p : promotionOrder) list = Add(list, from, to, PAWN, captured, p);
+  return list;
+}
+
+inline bool IsEnemy(int code, Colour opp) { return ColourOf(code) == opp; }
+
+MoveEntry* AddEnPassant(const cPosition& position, MoveEntry* list, bool onlySafe) {
+  Square ep = static_cast<Square>(position.epSquare);
+  if (ep == 0) return list;
+  Colour side = static_cast<Colour>(position.sideToMove);
+  const u8* board = position.board();
+  int ownPawn = side * 8 + PAWN;
+  // The enemy pawn's capture steps, taken from the target, lead to our pawns.
+  for (const i32* d = pieceDirections[(side ^ 1) * 8 + PAWN]; *d != 0; ++d) {
+    Square from = ep + *d;
+    if (board[from] != ownPawn) continue;
+    MoveCode move = MakeMoveCode(from, ep, PAWN, PAWN, 0, MOVE_EN_PASSANT);
+    if (onlySafe && !EnPassantKeepsKingSafe(position, move)) continue;
+    list->move = move;
+    ++list;
+  }
+  return list;
+}
+
+// May the king go from `king` to `kingTarget` and the rook from `rook` to
+// `rookTarget`? Only the two castling men may stand in the way, and no
+// square of the king's path (its ends included) may be attacked.
+bool CastlingPathFree(const cPosition& position, Square king, Square rook, Square kingTarget, Square rookTarget) {
+  const u8* board = position.board();
+  Colour opp = static_cast<Colour>(position.opponent);
+  for (Square s = std::min(king, kingTarget); s <= std::max(king, kingTarget); ++s) {
+    if (board[s] != EMPTY_SQUARE && s != king && s != rook) return false;
+    if (IsSquareAttacked(position, s, opp)) return false;
+  }
+  for (Square s = std::min(rook, rookTarget); s <= std::max(rook, rookTarget); ++s)
+    if (s != king && s != rook && board[s] != EMPTY_SQUARE) return false;
+  return true;
+}
+
+}  // namespace
+
+MoveEntry* GenerateMoves(const cPosition& position, MoveEntry* list) {
+  const u8* board = position.board();
+  Colour side = static_cast<Colour>(position.sideToMove);
+  Colour opp = side ^ 1;
+  int push = pawnPush[side];
+
+  for (int n = position.next(ListHead(side * 8 + KING)); n != LIST_END; n = position.next(n)) {
+    if (n >= 120) continue;
+    Square s = n;
+    int code = board[s];
+    PieceType type = TypeOf(code);
+    if (type == PAWN) {
+      int rank = relativeRank[side][s];
+      if (rank < 6) {
+        if (board[s + push] == EMPTY_SQUARE) {
+          list = Add(list, s, s + push, PAWN);
+          if (rank == 1 && board[s + 2 * push] == EMPTY_SQUARE) list = Add(list, s, s + 2 * push, PAWN);
+        }
+        for (const i32* d = pieceDirections[code]; *d != 0; ++d)
+          if (IsEnemy(board[s + *d], opp)) list = Add(list, s, s + *d, PAWN, TypeOf(board[s + *d]));
+      } else {
+        if (board[s + push] == EMPTY_SQUARE) list = AddPromotions(list, s, s + push, 0);
+        for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
+          Square t = s + *d;
+          if (!IsEnemy(board[t], opp)) continue;
+          if (relativeRank[side][t] == 7)
+            list = AddPromotions(list, s, t, TypeOf(board[t]));
+          else
+            list = Add(list, s, t, PAWN, TypeOf(board[t]));
+        }
+      }
+    } else if (sliderKind[code] != 0) {
+      for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
+        for (Square t = s + *d;; t += *d) {
+          int target = board[t];
+          if (target == EMPTY_SQUARE) {
+            list = Add(list, s, t, type);
+            continue;
+          }
+          if (IsEnemy(target, opp)) list = Add(list, s, t, type, TypeOf(target));
+          break;
+        }
+      }
+    } else {
+      for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
+        int target = board[s + *d];
+        if (target == EMPTY_SQUARE || IsEnemy(target, opp)) list = Add(list, s, s + *d, type, TypeOf(target) & 7);
+      }
+    }
+  }
+
+  list = AddEnPassant(position, list, false);
+  if (position.checkerCount != 0) return list;
+
+  Square base = side * 112;
+  Square king = base + kingHomeFile;
+  if ((position.castlingLost & (1u << (2 * side))) == 0 &&
+      CastlingPathFree(position, king, base + kingRookHomeFile, base + 6, base + 5))
+    list = Add(list, king, base + 6, KING, 0, 0, MOVE_CASTLING);
+  if ((position.castlingLost & (2u << (2 * side))) == 0 &&
+      CastlingPathFree(position, king, base + queenRookHomeFile, base + 2, base + 3)) {
+    // With the rook on b1 an enemy rook or queen on a1 would see the king
+    // on c1 once the rook has left.
+    int corner = board[base];
+    bool cornerAttacker = queenRookHomeFile == 1 && (corner == opp * 8 + ROOK || corner == opp * 8 + QUEEN);
+    if (!cornerAttacker) list = Add(list, king, base + 2, KING, 0, 0, MOVE_CASTLING);
+  }
+  return list;
+}
+
+MoveEntry* GenerateCaptures(const cPosition& position, MoveEntry* list) {
+  const u8* board = position.board();
+  Colour side = static_cast<Colour>(position.sideToMove);
+  Colour opp = side ^ 1;
+  int push = pawnPush[side];
+
+  for (int s = position.next(ListHead(side * 8 + PAWN)); s < 120; s = position.next(s)) {
+    bool promotes = relativeRank[side][s] >= 6;
+    if (promotes && board[s + push] == EMPTY_SQUARE) list = Add(list, s, s + push, PAWN, 0, QUEEN);
+    for (Square t : {s + push - 1, s + push + 1})
+      if (IsEnemy(board[t], opp)) list = Add(list, s, t, PAWN, TypeOf(board[t]), promotes ? QUEEN : 0);
+  }
+  for (int s = position.next(ListHead(side * 8 + KNIGHT)); s < 120; s = position.next(s))
+    for (const i32* d = pieceDirections[WHITE_KNIGHT]; *d != 0; ++d)
+      if (IsEnemy(board[s + *d], opp)) list = Add(list, s, s + *d, KNIGHT, TypeOf(board[s + *d]));
+
+  static constexpr i32 queenRays[9] = {17, 15, -15, -17, 16, 1, -1, -16, 0};
+  struct SliderKind {
+    PieceType type;
+    const i32* rays;
+  };
+  const SliderKind sliders[3] = {
+      {BISHOP, pieceDirections[WHITE_BISHOP]}, {ROOK, pieceDirections[WHITE_ROOK]}, {QUEEN, queenRays}};
+  for (const SliderKind& kind : sliders) {
+    for (int s = position.next(ListHead(side * 8 + kind.type)); s < 120; s = position.next(s)) {
+      for (const i32* d = kind.rays; *d != 0; ++d) {
+        Square t = FirstOccupied(board, s, *d);
+        if (IsEnemy(board[t], opp)) list = Add(list, s, t, kind.type, TypeOf(board[t]));
+      }
+    }
+  }
+  Square king = position.KingSquare(side);
+  for (i32 d : kingSteps)
+    if (IsEnemy(board[king + d], opp)) list = Add(list, king, king + d, KING, TypeOf(board[king + d]));
+
+  return AddEnPassant(position, list, false);
+}
+
+MoveEntry* GenerateEvasions(const cPosition& position, MoveEntry* list) {
+  const u8* board = position.board();
+  Colour side = static_cast<Colour>(position.sideToMove);
+  Colour opp = side ^ 1;
+  int push = pawnPush[side];
+  Square king = position.KingSquare(side);
+
+  // The king steps as if lifted off the board, so that it cannot retreat
+  // along the checking line.
+  for (i32 d : kingSteps) {
+    Square t = king + d;
+    int target = board[t];
+    if ((target == EMPTY_SQUARE || IsEnemy(target, opp)) &&
+        !IsSquareAttackedAfter(position, t, opp, king, NO_SQUARE, NO_SQUARE))
+      list = Add(list, king, t, KING, TypeOf(target) & 7);
+  }
+  if (position.checkerCount != 1) return list;
+
+  Square checker = static_cast<Square>(position.checkers[0]);
+  bool sliderCheck = sliderKind[board[checker]] != 0;
+  int lineStep = AttackInfo(checker, king).step;
+  auto hits = [&](Square t) {
+    if (t == checker) return true;
+    if (!sliderCheck) return false;
+    return AttackInfo(t, king).step == lineStep && (t - checker) * (t - king) < 0;
+  };
+
+  for (int p = position.next(king); p != LIST_END; p = position.next(p)) {
+    if (p >= 120) continue;
+    int code = board[p];
+    PieceType type = TypeOf(code);
+    int pin = std::abs(FindPin(position, p));
+    auto allowed = [pin](int d) { return pin == 0 || std::abs(d) == pin; };
+
+    if (type == PAWN) {
+      int rank = relativeRank[side][p];
+      if (sliderCheck && allowed(push) && board[p + push] == EMPTY_SQUARE) {
+        if (rank >= 6) {
+          if (hits(p + push)) list = AddPromotions(list, p, p + push, 0);
+        } else {
+          if (hits(p + push)) list = Add(list, p, p + push, PAWN);
+          if (rank == 1 && board[p + 2 * push] == EMPTY_SQUARE && hits(p + 2 * push))
+            list = Add(list, p, p + 2 * push, PAWN);
+        }
+      }
+      for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
+        Square t = p + *d;
+        if (!allowed(*d) || !IsEnemy(board[t], opp) || !hits(t)) continue;
+        if (relativeRank[side][t] == 7)
+          list = AddPromotions(list, p, t, TypeOf(board[t]));
+        else
+          list = Add(list, p, t, PAWN, TypeOf(board[t]));
+      }
+    } else if (sliderKind[code] != 0) {
+      for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
+        if (!allowed(*d)) continue;
+        for (Square t = p + *d;; t += *d) {
+          int target = board[t];
+          if (target != EMPTY_SQUARE && !IsEnemy(target, opp)) break;
+          if (hits(t)) list = Add(list, p, t, type, TypeOf(target) & 7);
+          if (target != EMPTY_SQUARE) break;
+        }
+      }
+    } else {
+      for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
+        Square t = p + *d;
+        int target = board[t];
+        if (allowed(*d) && (target == EMPTY_SQUARE || IsEnemy(target, opp)) && hits(t))
+          list = Add(list, p, t, type, TypeOf(target) & 7);
+      }
+    }
+  }
+  return AddEnPassant(position, list, true);
+}
+
+MoveEntry* GenerateQuietChecks(const cPosition& position, MoveEntry* list) {
+  const u8* board = position.board();
+  Colour side = static_cast<Colour>(position.sideToMove);
+  int push = pawnPush[side];
+  Square enemyKing = position.KingSquare(side ^ 1);
+
+  for (int n = position.next(ListHead(side * 8 + KING)); n != LIST_END; n = position.next(n)) {
+    if (n >= 120) continue;
+    Square s = n;
+    int code = board[s];
+    PieceType type = TypeOf(code);
+    int discovered = std::abs(FindDiscoveredCheck(position, s));
+    auto uncovers = [discovered](int d) { return discovered != 0 && std::abs(d) != discovered; };
+    auto checks = [&](Square t) { return PieceReaches(board, code, t, enemyKing); };
+
+    if (type == PAWN) {
+      int rank = relativeRank[side][s];
+      if (rank >= 6 || board[s + push] != EMPTY_SQUARE) continue;
+      if (checks(s + push) || uncovers(push)) list = Add(list, s, s + push, PAWN);
+      if (rank == 1 && board[s + 2 * push] == EMPTY_SQUARE && (checks(s + 2 * push) || uncovers(push)))
+        list = Add(list, s, s + 2 * push, PAWN);
+    } else if (sliderKind[code] != 0) {
+      for (const i32* d = pieceDirections[code]; *d != 0; ++d)
+        for (Square t = s + *d; board[t] == EMPTY_SQUARE; t += *d)
+          if (uncovers(*d) || checks(t)) list = Add(list, s, t, type);
+    } else {
+      for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
+        Square t = s + *d;
+        if (board[t] == EMPTY_SQUARE && (checks(t) || uncovers(*d))) list = Add(list, s, t, type);
+      }
+    }
+  }
+  return list;
+}

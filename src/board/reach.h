@@ -1,0 +1,38 @@
+// Small line walks shared by the board code.
+#pragma once
+#include "board/position.h"
+
+constexpr u8 QUEEN_BIT = 64;   // attackBit of a queen: set on every line
+constexpr u8 ROOK_BIT = 32;
+
+// Walks from `from` (exclusive) by `step` over empty squares; true when the
+// walk arrives at `target`.
+inline bool PathClear(const u8* board, Square from, Square target, int step) {
+  Square t = from + step;
+  while (t != target && board[t] == EMPTY_SQUARE) t += step;
+  return t == target;
+}
+
+// Does a piece of `code` standing on `from` attack `target`?
+inline bool PieceReaches(const u8* board, int code, Square from, Square target) {
+  const AttackEntry& entry = AttackInfo(from, target);
+  if ((entry.kinds & attackBit[code]) == 0) return false;
+  return sliderKind[code] == 0 || PathClear(board, from, target, entry.step);
+}
+
+// The first non-empty byte walking from `from` (exclusive) by `step`.
+inline Square FirstOccupied(const u8* board, Square from, int step) {
+  Square t = from + step;
+  while (board[t] == EMPTY_SQUARE) t += step;
+  return t;
+}
+
+// Sees `colour` an attack on `square` with a few squares changed: pieces on
+// `gone1`/`gone2` are lifted, `added` is occupied. Used to test king steps
+// and en-passant captures without touching the position.
+bool IsSquareAttackedAfter(const cPosition& position, Square square, Colour colour, Square gone1, Square gone2,
+                           Square added);
+// Leaves this en-passant capture the mover's king unattacked?
+bool EnPassantKeepsKingSafe(const cPosition& position, MoveCode move);
+
+constexpr Square NO_SQUARE = -1000;   // never equal to a square a walk visits
