@@ -2,8 +2,39 @@
 #pragma once
 #include "board/position.h"
 
-// Allocates tables 0..count-1 (freeing all first); false when out of memory.
+constexpr int PAWN_TABLE_ENTRIES = 65536;   // per thread, found by the low 16 bits of the pawn key
+constexpr int MAX_PAWN_TABLES = 8;
+
+// The analysis of one pawn configuration. Storm sums are 16-bit so that
+// several advanced pawns on a half-open wing cannot wrap.
+struct PawnHashEntry {
+  u64 pawnKey;
+  i16 structureMiddle[2];
+  i16 structureEnd[2];
+  u8 passedSquares[2][8];   // in pawn-list order, ended by 0 when fewer than 8
+  u8 fileFlags[2];          // bit f: the colour has no pawn on file f
+  i16 stormA[2];            // against the king side (files f, g, h)
+  i16 stormB[2];            // against the queen side (files a, b, c)
+  u8 spaceCount[2];         // 0..24
+  u8 centreClass;           // 1..6; 0 only in a cleared slot
+};
+
+// Frees every table, then allocates and clears tables 0..count-1 (count is
+// held to 1..8). Running out of memory here is fatal: a "*** " line and exit
+// status 1, so a true result is the only one a caller ever sees.
 bool AllocPawnTables(int count);
 void FreePawnTables();
+
+// The entry of the position's pawns in the thread's table, computed on a
+// miss; valid until the same thread evaluates another configuration that
+// shares the slot. A position without pawns always gets the computed
+// pawnless entry (never a cleared slot). A thread without a table gets a
+// fresh, uncached analysis.
+const PawnHashEntry& EvaluatePawns(const cPosition& position, int thread);
+// The full analysis into entry, without any table (the miss path).
+void AnalysePawns(const cPosition& position, PawnHashEntry& entry);
+
 bool IsPassedPawn(const cPosition& position, Square p, Colour c);
 bool IsCandidatePasser(const cPosition& position, Square p, Colour c);
+bool IsDoubledPawn(const cPosition& position, Square p, Colour c);
+bool IsIsolatedPawn(const cPosition& position, Square p, Colour c);

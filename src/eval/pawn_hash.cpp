@@ -1,0 +1,58 @@
+// The per-thread pawn hash tables.
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include "eval/pawns.h"
+#include "platform/output.h"
+
+namespace {
+
+PawnHashEntry* pawnTables[MAX_PAWN_TABLES] = {};
+
+// Every pawnless position has the same analysis; serving it from here keeps
+// it apart from cleared slots, whose key 0 equals the pawnless key.
+PawnHashEntry MakePawnlessEntry() {
+  PawnHashEntry entry{};
+  entry.fileFlags[WHITE] = entry.fileFlags[BLACK] = 0xFF;
+  entry.stormA[WHITE] = entry.stormA[BLACK] = 30 + 30 + 20;
+  entry.stormB[WHITE] = entry.stormB[BLACK] = 20 + 30 + 20;
+  entry.centreClass = 1;
+  return entry;
+}
+const PawnHashEntry pawnlessEntry = MakePawnlessEntry();
+
+// For a thread index that has no table (fewer tables than threads).
+thread_local PawnHashEntry scratchEntry;
+
+}  // namespace
+
+void FreePawnTables() {
+  for (PawnHashEntry*& table : pawnTables) {
+    delete[] table;
+    table = nullptr;
+  }
+}
+
+bool AllocPawnTables(int count) {
+  FreePawnTables();
+  count = std::clamp(count, 1, MAX_PAWN_TABLES);
+  for (int i = 0; i < count; ++i) {
+    pawnTables[i] = new (std::nothrow) PawnHashEntry[PAWN_TABLE_ENTRIES]();
+    if (pawnTables[i] == nullptr) {
+      FreePawnTables();
+      Print("*** Out of memory for the pawn hash tables\n");
+      std::exit(1);
+    }
+  }
+  return true;
+}
+
+const PawnHashEntry& EvaluatePawns(const cPosition& position, int thread) {
+  if (position.pieceCount[WHITE][PAWN] + position.pieceCount[BLACK][PAWN] == 0) return pawnlessEntry;
+  PawnHashEntry* table = static_cast<unsigned>(thread) < MAX_PAWN_TABLES ? pawnTables[thread] : nullptr;
+  PawnHashEntry& entry = table != nullptr ? table[position.pawnKey & (PAWN_TABLE_ENTRIES - 1)] : scratchEntry;
+  if (table != nullptr && entry.pawnKey == position.pawnKey) return entry;
+  AnalysePawns(position, entry);
+  return entry;
+}

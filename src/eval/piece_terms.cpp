@@ -1,0 +1,223 @@
+// Piece terms: mobility, blocked centre pawns, trapped pieces, development,
+// outposts (first pass), then seventh rank, low mobility, bishop pair and
+// imbalance (second pass).
+#include <algorithm>
+
+#include "eval/eval_terms.h"
+#include "search/exchange.h"
+#include "uci/engine_params.h"
+
+namespace {
+
+// [colour of the moving piece][board byte]: what the square that ends a ray
+// (or a knight's target) adds to the count. Bytes up to OFF_BOARD.
+constexpr i32 rayEndWeight[2][33] = {
+    {0, -1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 1, 1, 1, 1, 1, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+
+constexpr i32 knightMobility[9] = {-10, -4, 2, 8, 14, 18, 22, 24, 25};
+constexpr i32 bishopMobility[16] = {-20, -10, 0, 10, 20, 30, 38, 44, 48, 52, 54, 57, 58, 59, 60, 60};
+constexpr i32 rookMobilityMiddle[16] = {-12, -8, -4, 0, 4, 8, 11, 14, 16, 18, 19, 20, 21, 22, 23, 24};
+constexpr i32 rookMobilityEnd[16] = {-20, -12, -4, 4, 12, 20, 28, 36, 44, 50, 54, 56, 57, 58, 59, 60};
+constexpr i32 queenMobilityMiddle[32] = {-10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 12, 13, 14, 15, 16,
+                                         16,  16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
+constexpr i32 queenMobilityEnd[32] = {-20, -15, -10, -5, 0, 5, 10, 15, 19, 23, 27, 29, 30, 30, 30, 30,
+                                      30,  30,  30,  30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30};
+constexpr i32 seventhRankBonus[32] = {0,   16,  32,  64,  110, 150, 150, 150, 150, 150, 150,
+                                      150, 150, 150, 150, 150, 150, 150, 150, 150, 150, 150,
+                                      150, 150, 150, 150, 150, 150, 150, 150, 150, 150};
+constexpr i32 lowMobilityPenalty[8] = {0, 2, 6, 20, 50, 80, 120, 120};
+constexpr i32 developmentPenalty[13] = {0, -4, -12, -20, -30, -40, -50, -60, -70, -80, -90, -100, -110};
+constexpr i32 bishopPairBonus[7] = {60, 100, 80, 0, 30, 70, 60};
+
+constexpr i32 BLOCKED_CENTRE_PAWN = 45;
+constexpr i32 ROOK_OPEN_FILE = 30;
+constexpr i32 TRAPPED_BISHOP = 300;
+constexpr i32 SHUT_IN_BISHOP = 120;
+
+// Squares as White sees them; a black piece uses the mirrored square.
+constexpr Square A1 = 0x00, H1 = 0x07, B2 = 0x11, G2 = 0x16, B3 = 0x21, C3 = 0x22, D3 = 0x23, E3 = 0x24,
+                 F3 = 0x25, G3 = 0x26, B5 = 0x41, G5 = 0x46, A6 = 0x50, B6 = 0x51, G6 = 0x56, H6 = 0x57,
+                 A7 = 0x60, C7 = 0x62, F7 = 0x65, H7 = 0x67, B8 = 0x71, G8 = 0x76;
+
+template <typename T, int N>
+constexpr const T& Clamped(const T (&table)[N], int index) {
+  return table[std::clamp(index, 0, N - 1)];
+}
+
+struct PieceContext {
+  const cPosition& position;
+  const u8* board;
+  Colour c;
+  Colour e;
+  int mirror;   // 0 for White, 0x70 for Black
+  int ownPawn;
+  int enemyPawn;
+
+  Square Rel(Square whiteSquare) const { return whiteSquare ^ mirror; }
+  bool Is(Square whiteSquare, int code) const { return board[Rel(whiteSquare)] == code; }
+  bool Loses(Square from, Square to) const { return EvaluateExchange(position, Rel(from), Rel(to)) < 0; }
+};
+
+int JumpMobility(const u8* board, Square s, Colour c, const i32* steps) {
+  int m = 0;
+  for (int j = 0; j < 8; ++j) m += rayEndWeight[c][board[s + steps[j]]];
+  return std::max(m, 0);
+}
+
+int RayMobility(const u8* board, Square s, Colour c, const i32* steps, int count) {
+  int m = 0;
+  for (int j = 0; j < count; ++j) {
+    Square x = s + steps[j];
+    while (board[x] == EMPTY_SQUARE) {
+      ++m;
+      x += steps[j];
+    }
+    m += rayEndWeight[c][board[x]];
+  }
+  return std::max(m, 0);
+}
+
+// A knight or bishop on d3/e3 in front of its own centre pawn.
+bool BlocksCentrePawn(const PieceContext& ctx, Square s) {
+  const Square seen = s ^ ctx.mirror;
+  return (seen == D3 || seen == E3) && ctx.board[s - pawnPush[ctx.c]] == ctx.ownPawn;
+}
+
+i32 TrappedBishop(const PieceContext& ctx, Square s) {
+  const Square seen = s ^ ctx.mirror;
+  if (seen == A7 && ctx.Is(B6, ctx.enemyPawn))
+    return (ctx.Is(C7, ctx.enemyPawn) || (ctx.Loses(A7, B6) && ctx.Loses(A7, B8))) ? TRAPPED_BISHOP : 0;
+  if (seen == H7 && ctx.Is(G6, ctx.enemyPawn))
+    return (ctx.Is(F7, ctx.enemyPawn) || (ctx.Loses(H7, G6) && ctx.Loses(H7, G8))) ? TRAPPED_BISHOP : 0;
+  if (seen == A6 && ctx.Is(B5, ctx.enemyPawn)) return ctx.Loses(A6, B5) ? SHUT_IN_BISHOP : 0;
+  if (seen == H6 && ctx.Is(G5, ctx.enemyPawn)) return ctx.Loses(H6, G5) ? SHUT_IN_BISHOP : 0;
+  return 0;
+}
+
+// Chess960 bishops in a corner behind their own knight's pawn.
+i32 CornerBishop(const PieceContext& ctx, Square s) {
+  const Square seen = s ^ ctx.mirror;
+  Square pawn, front, diagonal;
+  if (seen == A1) pawn = B2, front = B3, diagonal = C3;
+  else if (seen == H1) pawn = G2, front = G3, diagonal = F3;
+  else return 0;
+  if (!ctx.Is(pawn, ctx.ownPawn)) return 0;
+  if (!ctx.Is(front, EMPTY_SQUARE)) return 200;
+  return ctx.Is(diagonal, ctx.ownPawn) ? 100 : 50;
+}
+
+// A rook shut in by its own king on the side away from the centre.
+void TrappedRook(const PieceContext& ctx, Square s, int m, u8 open, ColourTerms& terms) {
+  const Square king = ctx.position.KingSquare(ctx.c);
+  const int kingFile = FileOf(king), rookFile = FileOf(s);
+  const bool right = kingFile >= 4 && rookFile > kingFile;
+  const bool left = kingFile <= 3 && rookFile < kingFile;
+  if (!right && !left) return;
+  if (relativeRank[ctx.c][king] != 0 && RankOf(s) != RankOf(king)) return;
+  const u32 beyondKing = right ? (0xFFu << (kingFile + 1)) & 0xFF : (1u << kingFile) - 1;
+  if (open & beyondKing) return;
+  terms.undeveloped[ctx.c] += 1;
+  const i32 p = 180 - 16 * m;
+  const bool noCastling = ((ctx.position.castlingLost >> (2 * ctx.c)) & 3) == 3;
+  terms.pieceBoth[ctx.c] -= noCastling ? p : p / 2;
+}
+
+}  // namespace
+
+void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& entry, ColourTerms& terms) {
+  const u8* board = position.board();
+  const PieceContext ctx{position, board, c, c ^ 1, c * 0x70, c * 8 + PAWN, (c ^ 1) * 8 + PAWN};
+  const u8* rel = relativeRank[c];
+  terms.undeveloped[c] = 0;
+
+  const int knight = c * 8 + KNIGHT;
+  for (Square s = position.next(ListHead(knight)); s < 120; s = position.next(s)) {
+    if (rel[s] == 0) terms.undeveloped[c] += 2;
+    if (BlocksCentrePawn(ctx, s)) terms.pieceMiddle[c] -= BLOCKED_CENTRE_PAWN;
+    const int m = JumpMobility(board, s, c, pieceDirections[knight]);
+    terms.middleMobility[c] += Clamped(knightMobility, m);
+    terms.endMobility[c] += Clamped(knightMobility, m);
+    if (m <= 2 && pieceSquareTable[knight][s] < 10) terms.lowMobilityCount[c] += 1;
+    if (IsOutpostSquare(position, s, c)) {
+      const i32 v = KnightOutpost(position, s, c);
+      terms.pieceMiddle[c] += v;
+      terms.pieceEnd[c] += v;
+    }
+  }
+
+  const int bishop = c * 8 + BISHOP;
+  for (Square s = position.next(ListHead(bishop)); s < 120; s = position.next(s)) {
+    terms.bishopSquares[c] |= ((RankOf(s) + FileOf(s)) & 1) + 1;
+    if (BlocksCentrePawn(ctx, s)) terms.pieceMiddle[c] -= BLOCKED_CENTRE_PAWN;
+    const int m = RayMobility(board, s, c, pieceDirections[bishop], 4);
+    terms.middleMobility[c] += Clamped(bishopMobility, m);
+    terms.endMobility[c] += Clamped(bishopMobility, m);
+    if (m <= 2) terms.lowMobilityCount[c] += 1;
+    if (rel[s] == 0) terms.undeveloped[c] += m <= 2 ? 2 : 1;
+    if (m <= 3) {
+      terms.pieceBoth[c] -= TrappedBishop(ctx, s);
+      if (engineParams.chess960) terms.pieceBoth[c] -= CornerBishop(ctx, s);
+    }
+    if (IsOutpostSquare(position, s, c)) {
+      const i32 v = BishopOutpost(position, s, c);
+      terms.pieceMiddle[c] += v;
+      terms.pieceEnd[c] += v;
+    }
+  }
+
+  const int rook = c * 8 + ROOK;
+  const u8 open = entry.fileFlags[c];
+  for (Square s = position.next(ListHead(rook)); s < 120; s = position.next(s)) {
+    const int m = RayMobility(board, s, c, pieceDirections[rook], 4);
+    terms.middleMobility[c] += Clamped(rookMobilityMiddle, m);
+    terms.endMobility[c] += Clamped(rookMobilityEnd, m);
+    const bool openFile = ((open >> FileOf(s)) & 1) != 0;
+    if (m <= 3 && !openFile) terms.lowMobilityCount[c] += 1;
+    if (rel[s] >= 6) terms.seventhCount[c] += 2;
+    if (openFile) terms.pieceBoth[c] += ROOK_OPEN_FILE;
+    else if (m <= 4) TrappedRook(ctx, s, m, open, terms);
+    if (IsOutpostSquare(position, s, c)) {
+      const i32 v = RookOutpost(position, s, c);
+      terms.pieceMiddle[c] += v;
+      terms.pieceEnd[c] += v;
+    }
+  }
+
+  const int queen = c * 8 + QUEEN;
+  for (Square s = position.next(ListHead(queen)); s < 120; s = position.next(s)) {
+    if (rel[s] >= 6) terms.seventhCount[c] += 1;
+    // An early queen sortie while minor pieces and rooks still sit at home.
+    if (rel[s] != 0) terms.pieceMiddle[c] -= 8 * terms.undeveloped[c];
+    const int m = RayMobility(board, s, c, pieceDirections[queen], 8);
+    terms.middleMobility[c] += Clamped(queenMobilityMiddle, m);
+    terms.endMobility[c] += Clamped(queenMobilityEnd, m);
+  }
+
+  terms.development[c] = Clamped(developmentPenalty, terms.undeveloped[c]);
+}
+
+void EvaluatePieceBalance(const cPosition& position, Colour c, const PawnHashEntry& entry, ColourTerms& terms) {
+  const Colour e = c ^ 1;
+  const i32 seventh = Clamped(seventhRankBonus, terms.seventhCount[c]);
+  terms.pieceMiddle[c] += seventh;
+  if (relativeRank[e][position.KingSquare(e)] == 0) terms.pieceEnd[c] += seventh;
+
+  terms.pieceMiddle[c] -= Clamped(lowMobilityPenalty, terms.lowMobilityCount[c]);
+
+  if (terms.bishopSquares[c] == 3) {
+    i32 pair = Clamped(bishopPairBonus, entry.centreClass);
+    if (position.pieceCount[e][BISHOP] == 0 && position.pieceCount[e][KNIGHT] == 0) pair += 30;
+    terms.pieceMiddle[c] += pair;
+    terms.pieceEnd[c] += pair;
+  }
+
+  const i32 P = static_cast<i32>(position.pieceCount[c][PAWN]);
+  const i32 N = static_cast<i32>(position.pieceCount[c][KNIGHT]);
+  const i32 R = static_cast<i32>(position.pieceCount[c][ROOK]);
+  const i32 Q = static_cast<i32>(position.pieceCount[c][QUEEN]);
+  i32 imbalance = 32 * R * (5 - P) + 16 * N * (P - 6);
+  if (R > 0) imbalance += 16 * (2 - 2 * R - Q);
+  terms.pieceMiddle[c] += imbalance;
+  terms.pieceEnd[c] += imbalance;
+}

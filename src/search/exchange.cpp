@@ -1,0 +1,119 @@
+// Static exchange evaluation: the material balance of a capture sequence on
+// one square, both sides recapturing with their cheapest piece first.
+#include "search/exchange.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int MAX_ATTACKERS = 32;
+constexpr u32 LINE_KINDS = 64;   // the queen's bit: the two squares share a line
+
+inline bool IsPieceCode(int code) { return code >= 1 && code <= 14 && (code & 7) != 0 && (code & 7) != 7; }
+
+struct AttackerList {
+  Square square[MAX_ATTACKERS];
+  int count = 0;
+};
+
+struct Exchange {
+  const cPosition& position;
+  const u8* board;
+  Square from;
+  Square to;
+  AttackerList list[2];
+  u64 seen[2] = {0, 0};   // squares already collected (0x88 index 0..127)
+
+  bool Seen(Square s) const { return (seen[s >> 6] >> (s & 63)) & 1; }
+
+  void Add(Square s) {
+    if (s == from || Seen(s)) return;
+    const Colour c = ColourOf(board[s]);
+    AttackerList& l = list[c];
+    if (l.count == MAX_ATTACKERS) return;
+    seen[s >> 6] |= u64{1} << (s & 63);
+    l.square[l.count++] = s;
+  }
+
+  bool Reaches(Square s) const {
+    const int difference = s - to;
+    return difference >= -127 && difference <= 127 && (AttackInfo(s, to).kinds & attackBit[board[s]]) != 0;
+  }
+
+  // The first piece behind s, seen from to, joins when its kind reaches to.
+  void AddXray(Square s) {
+    const AttackEntry& line = AttackInfo(s, to);
+    if ((line.kinds & LINE_KINDS) == 0) return;
+    Square x = s - line.step;
+    while (board[x] == EMPTY_SQUARE) x -= line.step;
+    if (OnBoard(x) && IsPieceCode(board[x]) && Reaches(x)) Add(x);
+  }
+
+  bool ClearWay(Square s) const {
+    const int step = AttackInfo(s, to).step;
+    Square x = s + step;
+    while (x != to && board[x] == EMPTY_SQUARE) x += step;
+    return x == to;
+  }
+
+  void Collect() {
+    AddXray(from);
+    for (Colour c = WHITE; c <= BLACK; ++c) {
+      const int pawn = c * 8 + PAWN;
+      // Pawns that capture onto to stand one step behind it diagonally.
+      for (int j = 0; j < 2; ++j) {
+        const Square s = to - pieceDirections[pawn][j];
+        if (board[s] == pawn) Add(s);
+      }
+      const int knight = c * 8 + KNIGHT;
+      for (Square s = position.next(ListHead(knight)); s < 120; s = position.next(s))
+        if (Reaches(s)) Add(s);
+      for (PieceType t = BISHOP; t <= QUEEN; ++t) {
+        const int code = c * 8 + t;
+        for (Square s = position.next(ListHead(code)); s < 120; s = position.next(s))
+          if (Reaches(s) && ClearWay(s)) Add(s);
+      }
+      const Square king = position.KingSquare(c);
+      if (king != to && KingDistance(king, to) == 1) Add(king);
+    }
+  }
+
+  // Removes and returns the cheapest attacker of colour c (the first of that
+  // value in list order); the last entry takes its place.
+  Square TakeCheapest(Colour c) {
+    AttackerList& l = list[c];
+    int best = 0;
+    for (int i = 1; i < l.count; ++i)
+      if (pieceValue[board[l.square[i]]] < pieceValue[board[l.square[best]]]) best = i;
+    const Square s = l.square[best];
+    l.square[best] = l.square[--l.count];
+    return s;
+  }
+};
+
+}  // namespace
+
+i32 EvaluateExchange(const cPosition& position, Square from, Square to) {
+  if (!OnBoard(from) || !OnBoard(to) || from == to) return 0;
+  const u8* board = position.board();
+  if (!IsPieceCode(board[from])) return 0;
+
+  Exchange exchange{position, board, from, to, {}};
+  exchange.Collect();
+
+  i32 gain[2 * MAX_ATTACKERS + 2];
+  gain[0] = IsPieceCode(board[to]) ? pieceValue[board[to]] : 0;
+  i32 onSquare = pieceValue[board[from]];
+  Colour side = ColourOf(board[from]) ^ 1;
+  int n = 1;
+  while (exchange.list[side].count > 0) {
+    const Square attacker = exchange.TakeCheapest(side);
+    exchange.AddXray(attacker);
+    gain[n] = onSquare - gain[n - 1];
+    onSquare = pieceValue[board[attacker]];
+    side ^= 1;
+    ++n;
+  }
+  for (int k = n - 2; k >= 0; --k) gain[k] = std::min(gain[k], -gain[k + 1]);
+  return gain[0];
+}
