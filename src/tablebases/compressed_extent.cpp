@@ -1,0 +1,186 @@
+#include "tablebases/compressed_extent.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "tablebases/bit_reader.h"
+#include "tablebases/checksum.h"
+#include "tablebases/prefix_code.h"
+
+const u8 compressedSignature[64] = {
+    'C', 'o', 'm', 'p', 'r', 'e', 's', 's', 'e', 'd', ' ', 'b', 'y', ' ', 'D', 'A', 'T', 'A', 'C', 'O', 'M', 'P',
+    ' ', 'v', ' ', '1', '.', '0', ' ', '(', 'c', ')', ' ', '1', '9', '9', '1', '-', '-', '1', '9', '9', '8', ' ',
+    'A', 'n', 'd', 'r', 'e', 'w', ' ', 'K', 'a', 'd', 'a', 't', 'c', 'h', '\r', '\n', 0, 0, 0, 0};
+
+namespace {
+
+// Locations beyond the format's own list, for checks of values it trusts.
+constexpr u32 LOCATION_HEADER_TOO_SMALL = 705;   // header cannot hold its block records and packed fields
+constexpr u32 LOCATION_BLOCKS_PAST_END = 760;    // block sizes add up past the file or 4 GiB
+constexpr u32 LOCATION_BAD_BLOCK_SIZE = 890;     // a block of no bytes or more than the input area
+constexpr u32 LOCATION_BAD_MATCH = 930;          // match before the block's start or distance 0
+constexpr u32 LOCATION_INPUT_OVERRUN = 931;      // the block's code runs past its compressed bytes
+constexpr u32 LOCATION_BAD_SYMBOL = 932;
+
+u32 BigEndian32(const u8* p) {
+  return (u32{p[0]} << 24) | (u32{p[1]} << 16) | (u32{p[2]} << 8) | u32{p[3]};
+}
+
+// True when all length bytes were read at offset.
+bool ReadAt(int fd, u8* destination, u64 length, u64 offset) {
+  while (length > 0) {
+    ssize_t got = ::pread(fd, destination, length, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    destination += got;
+    length -= static_cast<u64>(got);
+    offset += static_cast<u64>(got);
+  }
+  return true;
+}
+
+}  // namespace
+
+void PrepareDecodeBuffer(DecodeBuffer& buffer, u8* output) {
+  buffer.output = output;
+  buffer.expectedSize = 0;
+  buffer.compressedSize = 0;
+  buffer.block = 0xFFFFFFFFu;
+  buffer.complete = false;
+  buffer.tag = DecodeBuffer::TAG;
+}
+
+u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result) {
+  result.reset();
+  u8 prefix[COMPRESSED_HEADER_PREFIX];
+  if (!ReadAt(fd, prefix, sizeof prefix, 0)) return CompressedError(695, ERROR_READ);
+  if (std::memcmp(prefix, compressedSignature, 64) != 0) return CompressedError(697, ERROR_READ);
+  const u32 headerSize = BigEndian32(prefix + 64);
+  const int blockShift = prefix[70];
+  const int distanceCount = prefix[71];
+  const u32 blockCount = BigEndian32(prefix + 72);
+  if (blockShift > 16 || headerSize < 84) return CompressedError(704, ERROR_DAMAGED);
+  if (distanceCount != MATCH_DISTANCE_COUNT) return CompressedError(707, ERROR_DAMAGED);
+  if (BigEndian32(prefix + 76) != COMPRESSED_FORMAT_CONSTANT) return CompressedError(712, ERROR_DAMAGED);
+
+  // The header must hold the block records, the packed fields and the checksum.
+  const u64 packedStart = COMPRESSED_HEADER_PREFIX + 8 * u64{blockCount};
+  const u64 packedBytes = ((u64{blockCount} + 1 + MATCH_DISTANCE_COUNT) * static_cast<u64>(blockShift) + 7) / 8;
+  if (blockCount == 0 || packedStart + packedBytes + 4 > headerSize)
+    return CompressedError(LOCATION_HEADER_TOO_SMALL, ERROR_DAMAGED);
+
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || static_cast<u64>(info.st_size) < headerSize) return CompressedError(719, ERROR_READ);
+  const u64 fileSize = static_cast<u64>(info.st_size);
+
+  std::unique_ptr<u8[]> header(new (std::nothrow) u8[headerSize]);
+  if (!header) return CompressedError(714, ERROR_MEMORY);
+  std::memcpy(header.get(), prefix, sizeof prefix);
+  if (!ReadAt(fd, header.get() + COMPRESSED_HEADER_PREFIX, headerSize - COMPRESSED_HEADER_PREFIX, COMPRESSED_HEADER_PREFIX))
+    return CompressedError(719, ERROR_READ);
+  if (BlockChecksum(header.get(), headerSize - 4) != BigEndian32(header.get() + headerSize - 4))
+    return CompressedError(726, ERROR_DAMAGED);
+
+  std::unique_ptr<u32[]> sizes(new (std::nothrow) u32[u64{blockCount} + 1]);
+  if (!sizes) return CompressedError(739, ERROR_MEMORY);
+  std::unique_ptr<CompressedExtent> extent(new (std::nothrow) CompressedExtent);
+  if (!extent) return CompressedError(748, ERROR_MEMORY);
+  extent->groupStart.reset(new (std::nothrow) u32[blockCount / 16 + 2]);
+  extent->blockDelta.reset(new (std::nothrow) u32[u64{blockCount} + 1]);
+  if (!extent->groupStart || !extent->blockDelta) return CompressedError(748, ERROR_MEMORY);
+
+  const u32 blockSize = 1u << blockShift;
+  BitReader packed(header.get() + packedStart, packedBytes);
+  for (u64 i = 0; i <= blockCount; ++i) {
+    u32 size = packed.Take(blockShift);
+    sizes[i] = size == 0 ? blockSize : size;
+  }
+  for (int j = 0; j < MATCH_DISTANCE_COUNT; ++j) extent->distances[j] = static_cast<i32>(packed.Take(blockShift));
+
+  const u64 lengthsStart = packedStart + packedBytes;
+  BitReader lengthReader(header.get() + lengthsStart, headerSize - 4 - lengthsStart);
+  u8 lengths[BLOCK_SYMBOL_COUNT];
+  if (!ReadCodeLengths(lengthReader, lengths, BLOCK_SYMBOL_COUNT)) return CompressedError(798, ERROR_DAMAGED);
+  if (!BuildPrefixTable(lengths, BLOCK_SYMBOL_COUNT,
+                        PrefixTable{extent->decodeTable, BLOCK_CODE_TABLE_SIZE, BLOCK_CODE_FIRST_BITS}))
+    return CompressedError(805, ERROR_DAMAGED);
+
+  extent->blockShift = blockShift;
+  extent->blockSize = static_cast<i32>(blockSize);
+  extent->lastBlockSize = static_cast<i32>(sizes[blockCount]);
+  extent->blockCount = static_cast<i32>(blockCount);   // below 2^29: 8 header bytes per block within 4 GiB
+
+  // Block offsets: only growing, and every block within the file.
+  std::unique_ptr<u32[]> start(new (std::nothrow) u32[u64{blockCount} + 1]);
+  if (!start) return CompressedError(739, ERROR_MEMORY);
+  u64 offset = headerSize;
+  for (u64 i = 0; i <= blockCount; ++i) {
+    if (offset > fileSize || offset > 0xFFFFFFFFu) return CompressedError(LOCATION_BLOCKS_PAST_END, ERROR_DAMAGED);
+    start[i] = static_cast<u32>(offset);
+    if (i < blockCount) offset += sizes[i];
+  }
+  for (u64 g = 0; 16 * g <= blockCount; ++g) extent->groupStart[g] = start[16 * g];
+  extent->groupStart[blockCount / 16 + 1] = start[blockCount];
+  for (u64 i = 0; i <= blockCount; ++i) {
+    extent->blockDelta[i] = (i & 8) ? extent->groupStart[i / 16 + 1] - start[i] : start[i] - extent->groupStart[i / 16];
+  }
+  result = std::move(extent);
+  return 0;
+}
+
+u32 ReadCompressedBlock(DecodeBuffer& buffer, const CompressedExtent& extent, int fd, u32 block) {
+  if (buffer.tag != DecodeBuffer::TAG) return CompressedError(878, ERROR_ARGUMENT);
+  if (block >= static_cast<u32>(extent.blockCount)) return CompressedError(881, ERROR_ARGUMENT);
+  buffer.block = block;
+  buffer.expectedSize = extent.ExpandedSize(block);
+  const u32 first = extent.BlockStart(block);
+  const u32 end = extent.BlockStart(block + 1);
+  if (end <= first || end - first > MAX_COMPRESSED_BLOCK) return CompressedError(LOCATION_BAD_BLOCK_SIZE, ERROR_DAMAGED);
+  buffer.compressedSize = end - first;
+  if (!ReadAt(fd, buffer.input, buffer.compressedSize, first)) return CompressedError(894, ERROR_READ);
+  buffer.complete = buffer.compressedSize == buffer.expectedSize;
+  if (buffer.complete) std::memcpy(buffer.output, buffer.input, buffer.expectedSize);
+  return 0;
+}
+
+u32 DecodeBlock(DecodeBuffer& buffer, const CompressedExtent& extent, u32 size) {
+  if (buffer.tag != DecodeBuffer::TAG) return CompressedError(919, ERROR_ARGUMENT);
+  if (buffer.complete) return 0;
+  if (size > static_cast<u32>(extent.blockSize)) return CompressedError(LOCATION_BAD_BLOCK_SIZE, ERROR_DAMAGED);
+  const PrefixTable code{const_cast<i16*>(extent.decodeTable), BLOCK_CODE_TABLE_SIZE, BLOCK_CODE_FIRST_BITS};
+  BitReader reader(buffer.input, buffer.compressedSize);
+  u8* const out = buffer.output;
+  u32 position = 0;
+  while (position < size) {
+    int symbol = DecodePrefixSymbol(reader, code);
+    if (symbol < 0) return CompressedError(LOCATION_BAD_SYMBOL, ERROR_DAMAGED);
+    if (reader.Overrun()) return CompressedError(LOCATION_INPUT_OVERRUN, ERROR_DAMAGED);
+    if (symbol < 256) {
+      out[position++] = static_cast<u8>(symbol);
+      continue;
+    }
+    const int distanceIndex = (symbol - 256) >> 5;
+    const int lengthCode = (symbol - 256) & 31;
+    u32 length;
+    if (lengthCode <= 14) {
+      length = static_cast<u32>(lengthCode) + 1;
+    } else {
+      const int extra = lengthCode - 14;
+      length = (1u << extra) + reader.Take(extra) + 14;
+      if (reader.Overrun()) return CompressedError(LOCATION_INPUT_OVERRUN, ERROR_DAMAGED);
+    }
+    const i32 distance = extent.distances[distanceIndex];
+    if (distance < 1 || static_cast<u32>(distance) > position) return CompressedError(LOCATION_BAD_MATCH, ERROR_DAMAGED);
+    // Byte after byte: a distance below the length repeats bytes. A match
+    // longer than the rest of the block is cut at its end.
+    const u32 count = length < size - position ? length : size - position;
+    const u8* source = out + position - distance;
+    for (u32 i = 0; i < count; ++i) out[position + i] = source[i];
+    position += count;
+  }
+  return 0;
+}

@@ -1,0 +1,19 @@
+// Finding the table files in the path's directories and registering them.
+#pragma once
+#include "board/types.h"
+
+// Forgets every registered file, then registers the files found in the
+// directories of path (separated by "," or ";"; an empty element is the
+// current directory). Returns the size of the largest piece set found (3 to
+// 6) or 0. A file that fails its checks ends the program with a "*** " line.
+i32 ScanTablebases(const char* path);
+
+// Registers one extent of one side from directory; true when it is (or
+// already was) registered.
+bool RegisterExtent(const char* directory, int id, int side, int extent);
+
+// Ends the program when a file's size (in entries) does not fit the side.
+void CheckExtentSize(int id, int side, u64 size, const char* filePath);
+
+// Compressed files registered since start-up.
+u64 CompressedFilesRegistered();
