@@ -1,0 +1,150 @@
+#include "uci/config_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+namespace {
+
+const char* const BLANKS = " \n\t\v\r\f";
+
+// The whole file when it is a regular file of acceptable size. Opened
+// without blocking so that a FIFO in its place cannot hang the start-up.
+bool ReadRegularFile(const std::string& fileName, std::string& contents) {
+  int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= cConfigReader::MAX_FILE_SIZE;
+  if (ok) {
+    char chunk[4096];
+    for (;;) {
+      ssize_t got = ::read(fd, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        ok = got == 0;
+        break;
+      }
+      contents.append(chunk, static_cast<std::size_t>(got));
+      if (contents.size() > static_cast<std::size_t>(cConfigReader::MAX_FILE_SIZE)) {
+        ok = false;   // grew while being read
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+// One line as a text-mode read gives it: the carriage return before the
+// line feed goes with it.
+bool ReadTextLine(std::istream& input, std::string& line) {
+  if (!std::getline(input, line)) {
+    line.clear();
+    return false;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+}  // namespace
+
+cConfigReader::cConfigReader() : separator("="), comment("#") {}
+
+cConfigReader::cConfigReader(std::string separatorText, std::string commentText, std::string endMarkerText)
+    : separator(std::move(separatorText)), comment(std::move(commentText)), endMarker(std::move(endMarkerText)) {}
+
+cConfigReader::cConfigReader(std::string fileName, std::string separatorText, std::string commentText,
+                             std::string endMarkerText)
+    : cConfigReader(std::move(separatorText), std::move(commentText), std::move(endMarkerText)) {
+  std::string contents;
+  if (!ReadRegularFile(fileName, contents)) return;
+  std::istringstream input(contents);
+  input >> *this;
+}
+
+cConfigReader::~cConfigReader() = default;
+
+std::unique_ptr<cConfigReader> cConfigReader::FromFile(const char* fileName, const char* separatorText,
+                                                       const char* commentText, const char* endMarkerText) {
+  return std::make_unique<cConfigReader>(std::string(fileName), std::string(separatorText),
+                                         std::string(commentText), std::string(endMarkerText));
+}
+
+bool cConfigReader::GetValue(std::string& value, const std::string& key, const std::string& defaultValue) const {
+  auto found = table.find(key);
+  if (found == table.end()) {
+    value = defaultValue;
+    return false;
+  }
+  value = found->second;
+  return true;
+}
+
+std::string cConfigReader::SetSeparator(std::string text) {
+  std::swap(separator, text);
+  return text;
+}
+
+std::string cConfigReader::SetComment(std::string text) {
+  std::swap(comment, text);
+  return text;
+}
+
+std::string cConfigReader::Trim(const std::string& text) {
+  std::size_t first = text.find_first_not_of(BLANKS);
+  if (first == std::string::npos) return "";
+  std::size_t last = text.find_last_not_of(BLANKS);
+  return text.substr(first, last - first + 1);
+}
+
+std::string cConfigReader::Cut(const std::string& line) const {
+  if (comment.empty()) return line;
+  return line.substr(0, line.find(comment));
+}
+
+bool cConfigReader::HoldsEndMarker(const std::string& line) const {
+  return !endMarker.empty() && line.find(endMarker) != std::string::npos;
+}
+
+std::istream& operator>>(std::istream& input, cConfigReader& reader) {
+  std::string pending;
+  for (;;) {
+    if (!input && pending.empty()) break;
+    std::string line;
+    if (!pending.empty()) {
+      line.swap(pending);
+    } else {
+      ReadTextLine(input, line);
+    }
+    line = reader.Cut(line);
+    if (reader.HoldsEndMarker(line)) break;
+    std::size_t split = line.find(reader.separator);
+    if (reader.separator.empty() || split == std::string::npos) continue;
+
+    std::string key = line.substr(0, split);
+    std::string value = line.substr(split + reader.separator.size());
+    // A value goes on over the following lines until a blank line, a line
+    // with a separator or end marker, or the end of the file.
+    while (input) {
+      ReadTextLine(input, pending);
+      if (cConfigReader::Trim(pending).empty()) break;
+      pending = reader.Cut(pending);
+      if (pending.find(reader.separator) != std::string::npos || reader.HoldsEndMarker(pending)) break;
+      if (!cConfigReader::Trim(pending).empty()) value += '\n';
+      value += pending;
+      pending.clear();
+    }
+    reader.table[cConfigReader::Trim(key)] = cConfigReader::Trim(value);
+  }
+  return input;
+}
+
+std::ostream& operator<<(std::ostream& output, const cConfigReader& reader) {
+  for (const auto& [key, value] : reader.table) output << key << reader.separator << value << '\n';
+  return output;
+}

@@ -1,0 +1,245 @@
+// End-to-end exchanges with the built engine through pipes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/movegen.h"
+#include "capture_output.h"
+#include "engine_process.h"
+#include "engine_tables.h"
+#include "uci/uci.h"
+
+namespace {
+
+const char* const UCI_TRANSCRIPT =
+    "id name Vorna 13.1 w32 MT\n"
+    "id author Quennor\n"
+    "option name NalimovPath type string default ./tb \n"
+    "option name NalimovCache type spin default 4 min 1 max 128\n"
+    "option name Hash type spin default 64 min 4 max 1024\n"
+    "option name Clear Hash type button \n"
+    "option name Ponder type check default false \n"
+    "option name Max CPUs type spin default 2 min 1 max 8\n"
+    "option name OwnBook type check default true \n"
+    "option name BookFile type string default ./book/vornabk.ctg \n"
+    "option name MultiPV type spin default 1 min 1 max 512\n"
+    "option name UCI_Chess960 type check default false \n"
+    "uciok\n";
+
+// The move of a "bestmove" line ("bestmove e2e4 ponder e7e5 " gives e2e4).
+std::string BestMoveOf(const std::string& line) {
+  std::size_t start = line.find(' ') + 1;
+  return line.substr(start, line.find(' ', start) - start);
+}
+
+// Whether text names a legal move after "position <position>".
+bool IsLegalAfter(const std::string& position, const std::string& text) {
+  EnsureEngineTables();
+  bool legal = false;
+  CaptureOutput([&] {
+    ParsePosition(position.c_str());
+    MoveCode move = ParseMove(text.c_str());
+    legal = move != MOVE_NULL && IsLegalByMake(rootPosition, move);
+  });
+  return legal;
+}
+
+// Answers "isready" with "readyok" and nothing else before it.
+void ExpectResponsive(EngineProcess& engine) {
+  ASSERT_TRUE(engine.Send("isready\n"));
+  std::string line;
+  ASSERT_TRUE(engine.ReadLine(line));
+  EXPECT_EQ(line, "readyok");
+}
+
+TEST(EnginePipe, UciTranscriptByteForByteThenQuitExitsZero) {
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Started());
+  engine.Send("uci\nquit\n");
+  EXPECT_EQ(engine.ReadAll(), UCI_TRANSCRIPT);
+  EXPECT_EQ(engine.WaitForExit(), 0);
+}
+
+TEST(EnginePipe, ClosedInputEndsAtOnceWithoutOutput) {
+  EngineProcess engine;
+  engine.CloseInput();
+  EXPECT_EQ(engine.ReadAll(), "");
+  EXPECT_EQ(engine.WaitForExit(), 0);
+}
+
+TEST(EnginePipe, ShortGameGetsLegalMovesUnderEveryKindOfLimit) {
+  EngineProcess engine;
+  engine.Send("uci\nsetoption name OwnBook value false\nucinewgame\n");
+  ASSERT_TRUE(engine.ReadUntil("cfg: [OwnBook: false]"));
+  const char* goCommands[] = {
+      "go depth 3",
+      "go nodes 3000",
+      "go movetime 50",
+      "go wtime 2000 btime 2000",
+      "go wtime 1000 btime 1000 winc 5000 binc 5000",
+      "go wtime 3000 btime 3000 movestogo 1",
+      "go depth 2 searchmoves a2a3 h2h3",
+      "go depth 2 searchmoves a7a6 h7h6",
+  };
+  std::string position = "startpos moves";
+  for (const char* go : goCommands) {
+    engine.Send("position " + position + "\n" + go + "\n");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(engine.ReadUntil("bestmove ", &seen)) << go;
+    const std::string& reply = seen.back();
+    EXPECT_EQ(reply.back(), ' ') << reply;
+    std::string move = BestMoveOf(reply);
+    EXPECT_TRUE(IsLegalAfter(position, move)) << position << " / " << go << " -> " << reply;
+    position += " " + move;
+  }
+  // searchmoves is respected (the eighth move was Black's, from a7a6 or h7h6).
+  std::string last = position.substr(position.rfind(' ') + 1);
+  EXPECT_TRUE(last == "a7a6" || last == "h7h6") << last;
+  ExpectResponsive(engine);
+  engine.Send("quit\n");
+  EXPECT_EQ(engine.WaitForExit(), 0);
+}
+
+TEST(EnginePipe, GoBeforeAnyPositionSearchesTheStartPosition) {
+  EngineProcess engine;
+  engine.Send("setoption name OwnBook value false\ngo depth 2\n");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(engine.ReadUntil("bestmove ", &seen));
+  EXPECT_EQ(seen.front(), "cfg: [OwnBook: false]");
+  EXPECT_TRUE(IsLegalAfter("startpos", BestMoveOf(seen.back()))) << seen.back();
+  engine.Send("position moves e2e4\ngo depth 2\n");
+  seen.clear();
+  ASSERT_TRUE(engine.ReadUntil("bestmove ", &seen));
+  EXPECT_TRUE(IsLegalAfter("startpos moves e2e4", BestMoveOf(seen.back()))) << seen.back();
+}
+
+TEST(EnginePipe, StopDuringInfiniteSearchAnswersBestmove) {
+  EngineProcess engine;
+  engine.Send("position startpos moves e2e4\ngo infinite\n");
+  std::string line;
+  ASSERT_TRUE(engine.ReadUntil("info depth"));
+  engine.Send("stop\n");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(engine.ReadUntil("bestmove ", &seen));
+  EXPECT_TRUE(IsLegalAfter("startpos moves e2e4", BestMoveOf(seen.back()))) << seen.back();
+  ExpectResponsive(engine);
+}
+
+TEST(EnginePipe, QuitOrEndOfInputDuringSearchExitsZeroWithoutBestmove) {
+  for (bool closeInput : {false, true}) {
+    EngineProcess engine;
+    engine.Send("go infinite\n");
+    ASSERT_TRUE(engine.ReadUntil("info depth"));
+    if (closeInput) {
+      engine.CloseInput();
+    } else {
+      engine.Send("quit\n");
+    }
+    std::string rest = engine.ReadAll();
+    EXPECT_EQ(rest.find("bestmove"), std::string::npos) << rest;
+    EXPECT_EQ(engine.WaitForExit(), 0) << (closeInput ? "end of input" : "quit");
+  }
+}
+
+TEST(EnginePipe, ThreeThousandPlyGameIsPlayedAndSearched) {
+  std::string position = "startpos moves";
+  for (int i = 0; i < 750; ++i) position += " g1f3 g8f6 f3g1 f6g8";
+  position += " e2e4";
+  EngineProcess engine;
+  engine.Send("setoption name OwnBook value false\nposition " + position + "\ngo depth 3\n");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(engine.ReadUntil("bestmove ", &seen));
+  for (const std::string& line : seen) EXPECT_EQ(line.find("Movimiento ilegal"), std::string::npos) << line;
+  EXPECT_TRUE(IsLegalAfter("startpos moves e2e4", BestMoveOf(seen.back()))) << seen.back();
+  ExpectResponsive(engine);
+}
+
+TEST(EnginePipe, HostileLinesLeaveTheEngineAnswering) {
+  EngineProcess engine;
+  std::string garbage;
+  for (int i = 0; i < 10000; ++i) garbage += static_cast<char>('!' + (i * 7919) % 90);
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>(i % 256 == 10 ? 0 : i % 256);
+  engine.Send(garbage + "\n");
+  engine.Send(binary + "\n");
+  engine.Send("go\n");   // no position set, no limits
+  std::vector<std::string> seen;
+  ASSERT_TRUE(engine.ReadUntil("bestmove ", &seen));
+  EXPECT_TRUE(IsLegalAfter("startpos", BestMoveOf(seen.back()))) << seen.back();
+  engine.Send("position fen " + garbage + "\n");
+  engine.Send("position startpos moves " + garbage + "\n");
+  engine.Send("position fen \xff\xfe\x01 moves e2e4\n");
+  engine.Send(std::string(3 << 20, 'x') + "\n");   // longer than any line the engine keeps
+  engine.Send("setoption name Hash value -99999999999999999999\n");
+  engine.Send("setoption name " + garbage + " value " + garbage + "\n");
+  engine.Send("go btime 99999999999999999999 wtime 50 movestogo 0 depth\n");
+  seen.clear();
+  ASSERT_TRUE(engine.ReadUntil("bestmove ", &seen));
+  ExpectResponsive(engine);
+  engine.Send("quit\n");
+  EXPECT_EQ(engine.WaitForExit(), 0);
+}
+
+TEST(EnginePipe, ClosedOutputDoesNotKillTheEngine) {
+  EngineProcess engine;
+  engine.CloseOutput();
+  engine.Send("uci\nisready\ngo depth 1\nquit\n");
+  EXPECT_EQ(engine.WaitForExit(), 0);
+}
+
+class EngineWithConfig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vorna_e2e_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    ::unlink((dir + "/vorna.cfg").c_str());
+    ::rmdir(dir.c_str());
+  }
+  std::string dir;
+};
+
+TEST_F(EngineWithConfig, FileKeysSetTheOptionsSilentlyAtStartUp) {
+  std::ofstream(dir + "/vorna.cfg") << "; engine settings\r\nUCI_Chess960 = true\r\nOwnBook=false\r\nNoSuchKey=1\r\n";
+  EngineProcess engine(dir);
+  engine.Send("uci\n");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(engine.ReadUntil("uciok", &seen));
+  std::string transcript;
+  for (const std::string& line : seen) transcript += line + "\n";
+  EXPECT_EQ(transcript, UCI_TRANSCRIPT);   // defaults listed, no echo
+  // With UCI_Chess960 on, castling is written as the king taking its rook.
+  engine.Send("position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\ngo depth 1 searchmoves e1g1\n");
+  seen.clear();
+  ASSERT_TRUE(engine.ReadUntil("bestmove ", &seen));
+  EXPECT_EQ(BestMoveOf(seen.back()), "e1h1");
+}
+
+TEST_F(EngineWithConfig, FifoInPlaceOfTheFileIsSkipped) {
+  ASSERT_EQ(::mkfifo((dir + "/vorna.cfg").c_str(), 0600), 0);
+  EngineProcess engine(dir);
+  ExpectResponsive(engine);
+}
+
+TEST(EnginePipe, BenchOnItsFirstPositions) {
+  EngineProcess engine;
+  engine.Send("bench 2\nisready\n");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(engine.ReadUntil("readyok", &seen));
+  int bestmoves = 0;
+  for (const std::string& line : seen) {
+    if (line.rfind("bestmove ", 0) == 0) ++bestmoves;
+    EXPECT_TRUE(line.rfind("info ", 0) == 0 || line.rfind("bestmove ", 0) == 0 || line == "ok" ||
+                line == "readyok")
+        << line;
+  }
+  EXPECT_EQ(bestmoves, 2);
+}
+
+}  // namespace
