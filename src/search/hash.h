@@ -1,10 +1,74 @@
-// Transposition table singleton (filled in by the search).
+// The transposition table: four-entry buckets of one cache line, shared by
+// all search threads without locks (every word is one relaxed atomic).
 #pragma once
-#include "board/types.h"
+#include <atomic>
+#include <memory>
+
+#include "board/position.h"
+
+constexpr u32 BOUND_LOWER = 1;
+constexpr u32 BOUND_UPPER = 2;
+constexpr u32 BOUND_EXACT = 3;
+
+// Move bits kept by the table: to, from and promotion.
+constexpr MoveCode HASH_MOVE_MASK = 0x1FFFF;
+
+struct HashEntry {
+  std::atomic<u64> key;
+  std::atomic<u32> packed;      // move 0-16, bound 19-20, mate threat 21, age 22-29
+  std::atomic<u32> scoreDepth;  // score in the low 16 bits, depth in the high 16 (both signed)
+};
+
+struct alignas(64) HashBucket {
+  HashEntry entries[4];
+};
+static_assert(sizeof(HashBucket) == 64);
+
+// What one entry holds, unpacked (for tests and tools).
+struct HashRecord {
+  u64 key;
+  MoveCode move;
+  u32 bound;
+  bool mateThreat;
+  u32 age;
+  i32 score;
+  i32 depth;
+};
 
 class cHash {
  public:
   virtual ~cHash();
+
+  // On a key match: the stored move (17 bits) and mate-threat flag; a deep
+  // enough bound narrows alpha/beta; an upper bound below beta forbids the
+  // null move. On a miss move and mateThreat are 0.
+  bool Probe(const cPosition& position, i32& alpha, i32& beta, i32 depth, MoveCode& move, bool& mateThreat,
+             bool& nullAllowed) const;
+  void Store(const cPosition& position, i32 score, i32 depth, MoveCode move, u32 bound, bool mateThreat);
+  // Sizes the table; keeps it when the bucket count stays. Allocates the new
+  // table before dropping the old one: false (old table kept) when out of memory.
+  bool Resize(u32 megabytes);
+  void NewSearch();
+  void Clear();
+  void Release();
+  // Estimated fill of the current search in per mille.
+  u32 HashFull() const;
+
+  u32 BucketCount() const { return bucketCount; }
+  u8 Age() const { return age; }
+  u32 StoreCount() const { return storeCount.load(std::memory_order_relaxed); }
+  // The entries of a key's bucket, unpacked.
+  void ReadBucket(u64 key, HashRecord out[4]) const;
+
+  static u32 BucketCountFor(u32 megabytes);
+
+ private:
+  HashBucket& BucketOf(u64 key) const { return table[static_cast<u32>(key) & (bucketCount - 1)]; }
+
+  std::unique_ptr<HashBucket[]> table;
+  u32 bucketCount = 0;
+  u8 age = 0;
+  std::atomic<u32> storeCount{0};
 };
 
 extern cHash theHash;

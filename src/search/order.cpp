@@ -1,3 +1,130 @@
 #include "search/order.h"
 
+#include "search/exchange.h"
+
+std::atomic<u32> historyTable[2][4096];
+ButterflyCounter butterflyCounters[14][64];
+
 cOrder::~cOrder() = default;
+
+namespace {
+
+int HistoryIndex(MoveCode move) { return ToSquare64(MoveFrom(move)) * 64 + ToSquare64(MoveTo(move)); }
+
+i32 Exchange(const cPosition& position, MoveCode move) {
+  return EvaluateExchange(position, MoveFrom(move), MoveTo(move));
+}
+
+}  // namespace
+
+void ClearHistory() {
+  for (auto& row : historyTable)
+    for (auto& value : row) value.store(0, std::memory_order_relaxed);
+}
+
+void ClearButterflyCounters() {
+  for (auto& row : butterflyCounters)
+    for (auto& counter : row) {
+      counter.good.store(0, std::memory_order_relaxed);
+      counter.bad.store(0, std::memory_order_relaxed);
+    }
+}
+
+u32 HistoryValue(Colour colour, MoveCode move) {
+  return historyTable[colour][HistoryIndex(move)].load(std::memory_order_relaxed);
+}
+
+void AddHistory(Colour colour, MoveCode move, i32 depth) {
+  std::atomic<u32>& entry = historyTable[colour][HistoryIndex(move)];
+  u64 value = static_cast<u64>(entry.load(std::memory_order_relaxed)) + static_cast<u64>(depth > 0 ? depth : 0);
+  if (value > 0xFFFFFFFFu) value = 0xFFFFFFFFu;
+  entry.store(static_cast<u32>(value), std::memory_order_relaxed);
+  if (value < HISTORY_LIMIT) return;
+  for (auto& row : historyTable)
+    for (auto& cell : row) cell.store(cell.load(std::memory_order_relaxed) >> 1, std::memory_order_relaxed);
+}
+
+void OrderMoves(const cPosition& position, SearchStackEntry* stack, int ply, MoveCode first) {
+  SearchStackEntry& e = stack[ply];
+  const Square lastTo = MoveTo(stack[ply - 1].currentMove);
+  const Colour side = static_cast<Colour>(position.sideToMove);
+  const SearchStackEntry* grandparent = ply >= 2 ? &stack[ply - 2] : nullptr;
+
+  for (MoveEntry* entry = e.moves; entry < stack[ply + 1].moves; ++entry) {
+    const MoveCode m = entry->move;
+    const PieceType captured = MoveCaptured(m);
+    i32 key;
+    if (SameMoveBits(m, first)) {
+      key = KEY_FIRST_MOVE;
+      if (MoveTo(m) == lastTo && Exchange(position, m) > 0) e.recapture = true;
+    } else if (m == e.mateKiller) {
+      key = KEY_MATE_KILLER;
+    } else if (MovePromotion(m) == QUEEN && Exchange(position, m) >= 0) {
+      key = KEY_WINNING_CAPTURE + captured;
+    } else if (captured != 0) {
+      i32 s = Exchange(position, m);
+      if (s > 0 && MoveTo(m) == lastTo) {
+        key = KEY_WINNING_CAPTURE + s;
+        e.recapture = true;
+      } else {
+        key = s >= 0 ? KEY_CAPTURE + s : s;
+      }
+    } else if (m == e.killer1) {
+      key = KEY_KILLER1;
+    } else if (m == e.killer2) {
+      key = KEY_KILLER2;
+    } else if (grandparent && m == grandparent->killer1) {
+      key = KEY_OLD_KILLER1;
+    } else if (grandparent && m == grandparent->killer2) {
+      key = KEY_OLD_KILLER2;
+    } else {
+      key = static_cast<i32>(HistoryValue(side, m));
+    }
+    entry->sortKey = key;
+  }
+}
+
+void OrderCaptures(const cPosition& position, SearchStackEntry* stack, int ply, MoveCode first) {
+  SearchStackEntry& e = stack[ply];
+  if (e.inCheck) {
+    OrderMoves(position, stack, ply, first);
+    return;
+  }
+  const Square lastTo = MoveTo(stack[ply - 1].currentMove);
+  for (MoveEntry* entry = e.moves; entry < stack[ply + 1].moves; ++entry) {
+    const MoveCode m = entry->move;
+    const PieceType captured = MoveCaptured(m);
+    const PieceType piece = MovePiece(m);
+    i32 key;
+    if (SameMoveBits(m, first)) {
+      key = KEY_WINNING_CAPTURE;
+    } else if (MovePromotion(m) == QUEEN && Exchange(position, m) >= 0) {
+      key = KEY_QUIESCENCE_PROMOTION + captured;
+    } else if (captured == 0) {
+      key = 0;
+    } else if (MoveTo(m) == lastTo) {
+      key = KEY_QUIESCENCE_PROMOTION - piece;   // recapture: least valuable piece first
+    } else {
+      key = pieceValue[captured] - piece + KEY_QUIESCENCE_CAPTURE;
+    }
+    entry->sortKey = key;
+  }
+}
+
+MoveCode PickNextMove(MoveEntry*& cursor, MoveEntry* end, bool select) {
+  if (!select) return (cursor++)->move;
+  if (cursor >= end) return 0;
+  MoveEntry* best = nullptr;
+  i32 bestKey = KEY_SELECTION_FLOOR;
+  for (MoveEntry* entry = cursor; entry < end; ++entry) {
+    if (entry->sortKey > bestKey) {
+      bestKey = entry->sortKey;
+      best = entry;
+    }
+  }
+  if (!best) return 0;
+  MoveEntry chosen = *best;
+  *best = *cursor;
+  *cursor = chosen;
+  return (cursor++)->move;
+}

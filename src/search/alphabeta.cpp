@@ -1,0 +1,297 @@
+#include "search/alphabeta.h"
+
+#include <algorithm>
+
+#include "board/make_move.h"
+#include "eval/endgame.h"
+#include "search/draw.h"
+#include "search/hash.h"
+#include "search/order.h"
+#include "search/poll.h"
+#include "search/pruning.h"
+#include "search/quiescence.h"
+#include "search/root_search.h"
+#include "search/search_globals.h"
+#include "search/threads.h"
+#include "tablebases/nalimov.h"
+#include "uci/engine_params.h"
+
+namespace {
+
+bool FutilityScope(bool pvNode) {
+  return engineParams.futilityPruning == 0 || (engineParams.futilityPruning == 1 && !pvNode);
+}
+
+ButterflyCounter& CounterOf(const cPosition& position, MoveCode move) {
+  const int code = position.board()[MoveFrom(move)];
+  return butterflyCounters[std::clamp(code - 1, 0, 13)][ToSquare64(MoveTo(move))];
+}
+
+void Increment(std::atomic<u32>& counter) {
+  u32 value = counter.load(std::memory_order_relaxed);
+  if (value != 0xFFFFFFFFu) counter.store(value + 1, std::memory_order_relaxed);
+}
+
+void CopyRow(MoveCode* row, const MoveCode* childRow, int ply, MoveCode move) {
+  row[ply] = move;
+  int i = ply + 1;
+  for (; i < STACK_SIZE && childRow[i] != MOVE_NONE; ++i) row[i] = childRow[i];
+  if (i < STACK_SIZE) row[i] = MOVE_NONE;
+}
+
+}  // namespace
+
+void CommandThreadPoll() {
+  if (currentSearchState.load(std::memory_order_relaxed) != SEARCH_STOP) PollInput();
+  InfoAndTimeCheck();
+  pollCounter = 0;
+}
+
+void NodeEntry(const cPosition& position, SearchStackEntry* stack, int ply, int thread) {
+  CountNode(thread);
+  if (thread == 0 && ++pollCounter >= PollStride()) CommandThreadPoll();
+
+  SearchStackEntry& e = stack[ply];
+  e.recapture = false;
+  e.currentMove = MOVE_NONE;
+  e.pv[ply] = MOVE_NONE;
+  if (!e.evalDone) e.evalTerms = EvalInfo{};
+  e.reduced = false;
+  stack[ply + 1].pv[ply + 1] = MOVE_NONE;
+  SearchStackEntry& grandchild = stack[ply + 2];
+  grandchild.killer1 = grandchild.killer2 = grandchild.mateKiller = MOVE_NONE;
+  e.inCheck = position.checkerCount;
+}
+
+void UpdatePv(SearchStackEntry* stack, int ply) {
+  CopyRow(stack[ply].pv, stack[ply + 1].pv, ply, stack[ply].currentMove);
+}
+
+void UpdateSplitPv(SearchStackEntry* masterStack, SearchStackEntry* ownStack, int ply) {
+  CopyRow(ownStack[ply].pv, ownStack[ply + 1].pv, ply, ownStack[ply].currentMove);
+  CopyRow(masterStack[ply].pv, ownStack[ply + 1].pv, ply, ownStack[ply].currentMove);
+}
+
+void UpdateKillersHistory(SearchStackEntry* stack, int ply, MoveCode move, Colour colour, i32 depth, i32 score) {
+  SearchStackEntry& e = stack[ply];
+  if (IsQuietMove(move)) {
+    AddHistory(colour, move, depth);
+    if (move != e.killer1) {
+      e.killer2 = e.killer1;
+      e.killer1 = move;
+    }
+  }
+  if (score == 29999 - ply) e.mateKiller = move;
+}
+
+void CountGoodMove(const cPosition& position, MoveCode move) { Increment(CounterOf(position, move).good); }
+void CountBadMove(const cPosition& position, MoveCode move) { Increment(CounterOf(position, move).bad); }
+
+i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha, i32 beta, i32 depth,
+                    bool followPv, bool nullAllowed, int thread) {
+  SearchStackEntry& e = stack[ply];
+  SearchStackEntry& parent = stack[ply - 1];
+  SearchStackEntry& child = stack[ply + 1];
+  const bool pvNode = beta - alpha > 1;
+  const Colour side = static_cast<Colour>(position.sideToMove);
+  const Colour opp = side ^ 1;
+  e.pv[ply] = MOVE_NONE;
+
+  if (ThreadStopped(thread)) return 0;
+  if (alpha > 29999 - ply) return alpha;
+  if (ply >= MAX_PLY) return Evaluate(position, e.evalTerms, thread);
+  if (depth < 60) {
+    threadCounters[thread].qsearchNodes = 0;
+    return Quiescence(position, stack, ply, alpha, beta, depth, followPv, ply, thread);
+  }
+  if (IsDraw(position)) return 0;
+
+  // Transposition table. A PV node keeps its window; below a reduced move a
+  // raised alpha is not trusted, so that the reduced search stays honest.
+  const i32 entryAlpha = alpha, entryBeta = beta;
+  MoveCode hashMove = 0;
+  bool mateThreat = false;
+  theHash.Probe(position, alpha, beta, depth, hashMove, mateThreat, nullAllowed);
+  if (pvNode || (parent.reduced && alpha > entryAlpha)) {
+    alpha = entryAlpha;
+    beta = entryBeta;
+  }
+  if (alpha >= beta) {
+    e.currentMove = hashMove ? hashMove : MOVE_NONE;
+    return alpha;
+  }
+  const i32 nodeAlpha = alpha;
+
+  MoveCode firstMove = followPv ? stack[0].pv[ply] : MOVE_NONE;
+  if (firstMove == MOVE_NONE && hashMove != 0) firstMove = hashMove;
+
+  NodeEntry(position, stack, ply, thread);
+  if (!e.evalDone) {
+    e.staticEval = Evaluate(position, e.evalTerms, thread);
+    e.evalDone = true;
+  }
+
+  // Knowledge test after a reduced move: a change that the reduction may
+  // hide makes the move fail high in the parent, which then searches it fully.
+  const i32 ksDiff = e.evalTerms.kingSafety[side] - parent.evalTerms.kingSafety[side];
+  const bool knowledge = (engineParams.reduceOn & 1) != 0;
+  if (parent.reduced && knowledge) {
+    if (ksDiff <= -128 || e.evalTerms.passedPawns[opp] - parent.evalTerms.passedPawns[opp] >= 64 ||
+        e.evalTerms.kingSafety[opp] - parent.evalTerms.kingSafety[opp] >= 128 ||
+        e.evalTerms.passedPawns[side] - parent.evalTerms.passedPawns[side] <= -64)
+      return alpha;
+  }
+
+  if (theNalimov.maxMen > 0) {
+    i32 score = 0;
+    if (theNalimov.Probe(position, score, ply)) return score;
+  }
+
+  // Null move.
+  if (nullAllowed && !e.inCheck && !mateThreat && e.staticEval >= beta && position.material[WHITE] > 0 &&
+      position.material[BLACK] > 0 && !IsPawnEnding(position) &&
+      (position.pieceCount[side][PAWN] > 0 || position.material[side] > 1280)) {
+    if (!pvNode && StaticNullMovePrune(position, stack, ply, depth, beta, ksDiff)) return beta;
+    const i32 reduction = NullMoveReduction(position);
+    MoveUndo undo;
+    MakeNullMove(position, undo);
+    child.moves = e.moves;
+    child.movesLimit = e.movesLimit;
+    e.currentMove = MOVE_NULL;
+    child.evalDone = false;
+    const i32 s = -AlphaBetaSearch(position, stack, ply + 1, -beta, 1 - beta, depth - (reduction + 1) * 60, false,
+                                   false, thread);
+    UnmakeNullMove(position, undo);
+    if (s >= beta) {
+      if (depth < 420 || position.material[side] > 3072) return s;
+      const i32 verified = AlphaBetaSearch(position, stack, ply, alpha, beta, depth - 360, false, false, thread);
+      if (verified >= beta) return s;
+    } else {
+      mateThreat = s <= ply - 29998;
+      const MoveCode threat = child.currentMove;
+      if (parent.reduced && depth <= engineParams.threatDepth &&
+          ThreatConnected(position, parent.currentMove, threat))
+        return alpha;
+    }
+  }
+
+  // Internal iterative deepening for a move to start with.
+  if (firstMove == MOVE_NONE && ((pvNode && depth > 180) || (depth > 360 && e.staticEval > alpha - 512))) {
+    const i32 v = AlphaBetaSearch(position, stack, ply, alpha, beta, depth - 120, false, false, thread);
+    if (v >= std::max(beta, 29900) || v < std::min(alpha, -29900)) return v;
+    firstMove = e.pv[ply];
+  }
+
+  if (!MoveRoomLeft(e)) return e.staticEval;
+  MoveEntry* end;
+  if (e.inCheck) {
+    end = GenerateEvasions(position, e.moves);
+    SetChildMoves(stack, ply, end);
+    e.evasionCount = static_cast<u32>(end - e.moves);
+    if (e.evasionCount == 0) return ply - 30000;
+  } else {
+    end = GenerateMoves(position, e.moves);
+    SetChildMoves(stack, ply, end);
+  }
+  OrderMoves(position, stack, ply, firstMove);
+
+  if (knowledge && parent.reduced && !e.recapture && e.staticEval <= alpha + 256 &&
+      e.staticEval < -parent.staticEval)
+    return alpha;
+
+  i32 bestScore = -SCORE_INFINITE;
+  const bool futility = depth <= 180 && FutilityScope(pvNode) && !e.inCheck && e.staticEval > -4608 &&
+                        MovePromotion(position.lastMove) == 0 && !mateThreat;
+  i32 margin1 = engineParams.futilityMargin1, margin2 = engineParams.futilityMargin2;
+  if (position.material[WHITE] + position.material[BLACK] <= 6144) {
+    margin1 *= 2;
+    margin2 *= 2;
+  }
+  const bool lateMoveReduction = engineParams.lateMoveReduction != 2;
+
+  MoveCode triedMoves[MAX_MOVES];
+  int triedCount = 0;
+  i32 movesSearched = 0;
+  MoveEntry* cursor = e.moves;
+  while (alpha < beta) {
+    if (threadSlots[thread].stop.load(std::memory_order_relaxed) || cursor >= child.moves) break;
+    const MoveCode move = PickNextMove(cursor, child.moves, movesSearched < 16);
+    if (move == 0) break;
+
+    if (IsLegalMove(position, move)) {
+      ++movesSearched;
+      if (triedCount < MAX_MOVES) triedMoves[triedCount++] = move;
+
+      if (futility && !GivesCheck(position, move) &&
+          !(MovePiece(move) == PAWN && relativeRank[side][MoveTo(move)] >= 5)) {
+        const i32 gain = MoveGain(position, move) + e.staticEval;
+        if ((depth < 180 && gain < alpha - margin2) || (depth < 120 && gain < alpha - margin1) ||
+            (movesSearched >= 2 && lateMoveReduction && HistoryPrune(position, move)))
+          continue;
+      }
+
+      e.currentMove = move;
+      MoveUndo undo;
+      MakeMove(position, move, undo);
+      child.evalDone = false;
+      const i32 ext = MoveExtension(position, e, mateThreat);
+      const i32 newDepth = depth - 60 + ext;
+      i32 s;
+      if (movesSearched == 1) {
+        s = -AlphaBetaSearch(position, stack, ply + 1, -beta, -alpha, newDepth, followPv, true, thread);
+      } else {
+        if (ext == 0 && movesSearched >= 4 && depth >= 120 && lateMoveReduction && CanReduce(position, pvNode, move)) {
+          e.reduced = true;
+          s = -AlphaBetaSearch(position, stack, ply + 1, -alpha - 1, -alpha, depth - 120, false, true, thread);
+          e.reduced = false;
+        } else {
+          s = alpha + 1;
+        }
+        if (s > alpha) {
+          s = -AlphaBetaSearch(position, stack, ply + 1, -alpha - 1, -alpha, newDepth, false, true, thread);
+          if (alpha < s && s < beta)
+            s = -AlphaBetaSearch(position, stack, ply + 1, -beta, -alpha, newDepth, false, true, thread);
+        }
+      }
+      UnmakeMove(position, move, undo);
+
+      if (s > bestScore) {
+        bestScore = s;
+        if (s > alpha) {
+          alpha = s;
+          UpdatePv(stack, ply);
+          if (s >= beta) UpdateKillersHistory(stack, ply, move, side, depth, s);
+        }
+      }
+    }
+
+    // Split test, after a searched or an illegal move.
+    if (engineParams.maxCpus > 1 && movesSearched >= 1) {
+      if (alpha >= beta) break;
+      if (depth >= engineParams.minimumTreeSplitDepth * 60 && !mateThreat &&
+          iterationDepth.load(std::memory_order_relaxed) <= MAX_PLY && IdleWorkerExists(thread) &&
+          Split(position, stack, ply, &alpha, &beta, pvNode, &bestScore, depth, &movesSearched, cursor, child.moves,
+                thread))
+        break;
+    }
+  }
+
+  if (movesSearched == 0 || ThreadStopped(thread)) return 0;
+
+  const MoveCode best = e.pv[ply];
+  if (bestScore >= beta) {
+    theHash.Store(position, bestScore, depth, best, BOUND_LOWER, mateThreat);
+    if (best != MOVE_NONE && IsQuietMove(best)) {
+      CountGoodMove(position, best);
+      for (int i = 0; i < triedCount; ++i)
+        if (triedMoves[i] != best && IsQuietMove(triedMoves[i])) CountBadMove(position, triedMoves[i]);
+    }
+    return alpha;
+  }
+  if (alpha == nodeAlpha) {
+    theHash.Store(position, bestScore, depth, 0, BOUND_UPPER, mateThreat);
+    return alpha;
+  }
+  theHash.Store(position, bestScore, depth, best, BOUND_EXACT, mateThreat);
+  return alpha;
+}
