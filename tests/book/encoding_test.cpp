@@ -169,8 +169,12 @@ TEST(BookEncoding, PositionsReachedByMovesEncodeLikeTheWriterPlaysThem) {
   }
 }
 
-TEST(BookEncoding, PositionThatDoesNotFitAnEntryEncodesAsNothing) {
-  SetPosition("qqqqkqqq/qqqqqqqq/qqqqqqqq/qqqqqqqq/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQKQQQ w - - 0 1");
+// No legal position needs more than 31 bytes, but a board packed with
+// queens would: it must not spill into the header's flag bits.
+TEST(BookEncoding, BoardTooFullForTheHeaderEncodesAsNothing) {
+  SetPosition("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+  for (Square s = 0; s < 120; ++s)
+    if (OnBoard(s) && rootPosition.board()[s] == EMPTY_SQUARE) rootPosition.board()[s] = WHITE_QUEEN;
   EncodedPosition encoded;
   EXPECT_FALSE(theBook.EncodePosition(encoded));
   EXPECT_EQ(encoded.length, 0u);

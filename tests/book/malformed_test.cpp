@@ -65,7 +65,7 @@ TEST(BookMalformed, PageFieldsOutOfBoundsMeanNotInBook) {
   pastEnd[other.size()] = 255;
 
   const Case cases[] = {
-      {"count beyond the entries", Page({good}, 2), SIZE_MAX},
+      {"count beyond the entries", Page({before}, 2), 4 + before.size()},
       {"huge count", Page({before}, 0xFFFF), SIZE_MAX},
       {"zero count", Page({good}, 0), SIZE_MAX},
       {"entry cut by the end of the bytes read", Page({before, good}), 4 + before.size() + good.size() - 1},
