@@ -229,15 +229,19 @@ TEST_F(EngineWithConfig, FifoInPlaceOfTheFileIsSkipped) {
 
 TEST(EnginePipe, BenchOnItsFirstPositions) {
   EngineProcess engine;
-  engine.Send("bench 2\nisready\n");
+  engine.Send("bench 2\n");
   std::vector<std::string> seen;
-  ASSERT_TRUE(engine.ReadUntil("readyok", &seen));
+  ASSERT_TRUE(engine.ReadUntil("bestmove ", &seen));
+  ASSERT_TRUE(engine.ReadUntil("bestmove ", &seen));
+  // Only a bench that has ended reads this "go" as a command of its own.
+  engine.Send("position startpos moves e2e4\ngo depth 1 searchmoves e7e5\n");
+  std::vector<std::string> after;
+  ASSERT_TRUE(engine.ReadUntil("bestmove ", &after));
+  EXPECT_EQ(BestMoveOf(after.back()), "e7e5");
   int bestmoves = 0;
   for (const std::string& line : seen) {
     if (line.rfind("bestmove ", 0) == 0) ++bestmoves;
-    EXPECT_TRUE(line.rfind("info ", 0) == 0 || line.rfind("bestmove ", 0) == 0 || line == "ok" ||
-                line == "readyok")
-        << line;
+    EXPECT_TRUE(line.rfind("info ", 0) == 0 || line.rfind("bestmove ", 0) == 0 || line == "ok") << line;
   }
   EXPECT_EQ(bestmoves, 2);
 }
