@@ -1,0 +1,266 @@
+// Shared helpers of the board tests: set-up, legal move lists, tree walks,
+// recomputation of a position from scratch and stdout capture.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/init.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "board/zobrist.h"
+#include "uci/engine_params.h"
+
+namespace board_test {
+
+// Sets rootPosition; fails the test on a rejected FEN.
+inline void SetPosition(const std::string& fen) {
+  InitBoardTables();
+  ASSERT_TRUE(SetFen(fen.c_str())) << fen;
+}
+
+// Chess960 move text on or off for the scope of one object.
+struct Chess960Text {
+  explicit Chess960Text(bool on) : saved(engineParams.chess960) { engineParams.chess960 = on ? 1 : 0; }
+  ~Chess960Text() { engineParams.chess960 = saved; }
+  i32 saved;
+};
+
+inline std::string Text(MoveCode move) {
+  char buffer[8];
+  return FormatMove(move, buffer);
+}
+
+inline std::vector<MoveCode> Codes(const MoveEntry* begin, const MoveEntry* end) {
+  std::vector<MoveCode> moves;
+  for (const MoveEntry* e = begin; e != end; ++e) moves.push_back(e->move);
+  return moves;
+}
+
+template <class Generator>
+std::vector<MoveCode> Generate(const cPosition& position, Generator generator) {
+  MoveEntry list[MAX_MOVES];
+  return Codes(list, generator(position, list));
+}
+
+inline std::vector<std::string> Texts(const std::vector<MoveCode>& moves) {
+  std::vector<std::string> texts;
+  for (MoveCode m : moves) texts.push_back(Text(m));
+  return texts;
+}
+
+// Legality by making the move: the independent answer.
+inline bool LeavesKingSafe(cPosition& position, MoveCode move) {
+  MoveUndo undo;
+  MakeMove(position, move, undo);
+  bool safe = !IsSquareAttacked(position, position.KingSquare(static_cast<Colour>(position.opponent)),
+                                static_cast<Colour>(position.sideToMove));
+  UnmakeMove(position, move, undo);
+  return safe;
+}
+
+inline std::vector<MoveCode> LegalByMake(cPosition& position) {
+  std::vector<MoveCode> legal;
+  for (MoveCode m : Generate(position, GenerateMoves))
+    if (LeavesKingSafe(position, m)) legal.push_back(m);
+  return legal;
+}
+
+// The engine's own legal moves, as the search and the perft tool take them.
+inline MoveEntry* EngineLegalMoves(cPosition& position, MoveEntry* list) {
+  if (position.checkerCount != 0) return GenerateEvasions(position, list);
+  MoveEntry* end = GenerateMoves(position, list);
+  MoveEntry* out = list;
+  for (MoveEntry* e = list; e != end; ++e)
+    if (MoveIsEnPassant(e->move) ? IsLegalByMake(position, e->move) : IsLegal(position, e->move)) *out++ = *e;
+  return out;
+}
+
+inline u64 Perft(cPosition& position, int depth) {
+  MoveEntry list[MAX_MOVES];
+  MoveEntry* end = EngineLegalMoves(position, list);
+  if (depth <= 1) return static_cast<u64>(end - list);
+  u64 nodes = 0;
+  for (MoveEntry* e = list; e != end; ++e) {
+    MoveUndo undo;
+    MakeMove(position, e->move, undo);
+    nodes += Perft(position, depth - 1);
+    UnmakeMove(position, e->move, undo);
+  }
+  return nodes;
+}
+
+// Calls visit(position) at every node of the legal tree down to depth plies
+// (the root included); visit may stop the walk of a subtree by returning false.
+template <class Visit>
+void WalkTree(cPosition& position, int depth, Visit&& visit) {
+  if (!visit(position) || depth == 0) return;
+  MoveEntry list[MAX_MOVES];
+  MoveEntry* end = EngineLegalMoves(position, list);
+  for (MoveEntry* e = list; e != end; ++e) {
+    MoveUndo undo;
+    MakeMove(position, e->move, undo);
+    WalkTree(position, depth - 1, visit);
+    UnmakeMove(position, e->move, undo);
+  }
+}
+
+inline std::vector<int> ListSquares(const cPosition& position, int code) {
+  std::vector<int> squares;
+  for (int n = position.next(ListHead(code)); n < 120; n = position.next(n)) squares.push_back(n);
+  return squares;
+}
+
+// Every derived field equals its recomputation from the board alone.
+inline void ExpectConsistent(const cPosition& p, const std::string& where) {
+  SCOPED_TRACE(where);
+  const u8* board = p.board();
+  u32 count[2][8] = {};
+  i32 material[2] = {0, 0};
+  i32 pieceSquare[2] = {0, 0};
+  u8 files[2][16] = {};
+  u64 key = 0, pawnKey = 0;
+  std::vector<int> expected[16];
+  for (int i = 0; i < 256; ++i) {
+    Square s = i - 64;
+    int code = p.squares[i];
+    if (!OnBoard(s)) {
+      ASSERT_EQ(code, OFF_BOARD) << "byte " << i;
+      continue;
+    }
+    if (code == EMPTY_SQUARE) continue;
+    ASSERT_TRUE(code >= 1 && code <= 14 && TypeOf(code) >= PAWN && TypeOf(code) <= KING) << "square " << s;
+    Colour c = ColourOf(code);
+    PieceType t = TypeOf(code);
+    count[c][t] += 1;
+    if (t != KING) material[c] += pieceValue[code];
+    pieceSquare[c] += pieceSquareTable[code][s];
+    key ^= zobristPiece[code][ToSquare64(s)];
+    if (t == PAWN) {
+      pawnKey ^= zobristPiece[code][ToSquare64(s)];
+      files[c][4 + FileOf(s)] |= static_cast<u8>(1u << RankOf(s));
+    }
+    expected[code].push_back(s);
+  }
+  key ^= zobristEnPassant[ToSquare64(static_cast<Square>(p.epSquare))] ^ zobristCastling[p.castlingLost];
+  if (p.sideToMove == BLACK) key ^= zobristSide;
+  EXPECT_EQ(p.key, key);
+  EXPECT_EQ(p.pawnKey, pawnKey);
+  EXPECT_EQ(p.opponent, p.sideToMove ^ 1);
+  for (int c = 0; c < 2; ++c) {
+    EXPECT_EQ(count[c][KING], 1u);
+    for (int t = 0; t < 8; ++t)
+      EXPECT_EQ(p.pieceCount[c][t], t == KING ? 0u : count[c][t]) << "colour " << c << " type " << t;
+    EXPECT_EQ(p.material[c], material[c]);
+    EXPECT_EQ(p.pieceSquareSum[c], pieceSquare[c]);
+    for (int f = 0; f < 16; ++f) EXPECT_EQ(p.pawnFileMasks[c][f], files[c][f]);
+  }
+  // Lists: each colour's chain runs through its heads in kind order and
+  // holds exactly the squares of each code, with matching back links.
+  for (int c = 0; c < 2; ++c) {
+    int node = ListHead(c * 8 + KING);
+    for (int t = KING; t >= PAWN; --t) {
+      int code = c * 8 + t;
+      EXPECT_EQ(node, ListHead(code));
+      std::vector<int> got;
+      int prev = node;
+      for (node = p.next(node); node < 120; node = p.next(node)) {
+        EXPECT_EQ(p.pieceLinks[node].prev, prev);
+        got.push_back(node);
+        prev = node;
+        if (got.size() > 64) break;
+      }
+      if (node != LIST_END) {
+        EXPECT_EQ(p.pieceLinks[node].prev, prev);
+      }
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(got, expected[code]) << "list of code " << code;
+    }
+    EXPECT_EQ(node, LIST_END);
+  }
+  // Checkers: a full scan of the side that just moved.
+  if (p.lastMove != MOVE_NULL) {
+    std::vector<u32> checkers;
+    Square king = p.KingSquare(static_cast<Colour>(p.sideToMove));
+    for (Square s = 0; s < 120; ++s) {
+      int code = board[s];
+      if (!OnBoard(s) || code == EMPTY_SQUARE || ColourOf(code) != static_cast<int>(p.opponent)) continue;
+      const AttackEntry& e = AttackInfo(s, king);
+      if (!(e.kinds & attackBit[code])) continue;
+      bool reaches = true;
+      if (sliderKind[code])
+        for (Square t = s + e.step; t != king; t += e.step)
+          if (board[t] != EMPTY_SQUARE) reaches = false;
+      if (reaches) checkers.push_back(static_cast<u32>(s));
+    }
+    std::vector<u32> got(p.checkers, p.checkers + std::min<u32>(p.checkerCount, 2));
+    std::sort(got.begin(), got.end());
+    if (checkers.size() > 2) checkers.resize(2);
+    EXPECT_EQ(p.checkerCount, checkers.size());
+    EXPECT_EQ(got, checkers);
+  }
+}
+
+// Equality of every field except the order within the piece lists.
+inline void ExpectSameExceptListOrder(const cPosition& a, const cPosition& b, const std::string& where) {
+  SCOPED_TRACE(where);
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(a.squares[i], b.squares[i]) << "byte " << i;
+  EXPECT_EQ(a.lastMove, b.lastMove);
+  EXPECT_EQ(a.epSquare, b.epSquare);
+  EXPECT_EQ(a.castlingLost, b.castlingLost);
+  EXPECT_EQ(a.halfMoveClock, b.halfMoveClock);
+  EXPECT_EQ(a.gamePly, b.gamePly);
+  EXPECT_EQ(a.sideToMove, b.sideToMove);
+  EXPECT_EQ(a.opponent, b.opponent);
+  for (int c = 0; c < 2; ++c) {
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(a.pieceCount[c][t], b.pieceCount[c][t]);
+    EXPECT_EQ(a.material[c], b.material[c]);
+    EXPECT_EQ(a.pieceSquareSum[c], b.pieceSquareSum[c]);
+    for (int f = 0; f < 16; ++f) EXPECT_EQ(a.pawnFileMasks[c][f], b.pawnFileMasks[c][f]);
+  }
+  EXPECT_EQ(a.checkerCount, b.checkerCount);
+  EXPECT_EQ(a.checkers[0], b.checkers[0]);
+  EXPECT_EQ(a.checkers[1], b.checkers[1]);
+  EXPECT_EQ(a.key, b.key);
+  EXPECT_EQ(a.pawnKey, b.pawnKey);
+  for (u32 i = 0; i < a.gamePly && i < KEY_HISTORY_SIZE; ++i) EXPECT_EQ(a.keyHistory[i], b.keyHistory[i]);
+  for (int code = 1; code <= 14; ++code) {
+    if (code == 7 || code == 8) continue;
+    std::vector<int> la = ListSquares(a, code), lb = ListSquares(b, code);
+    std::sort(la.begin(), la.end());
+    std::sort(lb.begin(), lb.end());
+    EXPECT_EQ(la, lb) << "list of code " << code;
+  }
+}
+
+// Runs f with standard output sent to a temporary file; returns what was written.
+template <class F>
+std::string CaptureStdout(F&& f) {
+  std::fflush(stdout);
+  char path[] = "/tmp/vorna_board_out_XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) return "<capture failed>";
+  int saved = dup(STDOUT_FILENO);
+  dup2(fd, STDOUT_FILENO);
+  f();
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  std::string text;
+  lseek(fd, 0, SEEK_SET);
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  unlink(path);
+  return text;
+}
+
+}  // namespace board_test
