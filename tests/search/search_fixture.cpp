@@ -1,0 +1,139 @@
+#include "search_fixture.h"
+
+#include <unistd.h>
+
+#include <sstream>
+
+#include "board/fen.h"
+#include "board/init.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "eval/king_safety.h"
+#include "eval/pawns.h"
+#include "platform/input.h"
+#include "search/hash.h"
+#include "search/search_globals.h"
+#include "uci/capture_output.h"
+#include "uci/engine_params.h"
+
+void SetSearchDefaults(Colour rootSide) {
+  auto percent = [](int value) { return value * 128 / 100; };
+  EngineParameters& p = engineParams;
+  p = EngineParameters{};
+  p.kingSafetyWeight[rootSide] = percent(100);
+  p.kingSafetyWeight[rootSide ^ 1] = percent(130);
+  p.passedPawnsMiddle = percent(100);
+  p.passedPawnsEnd = percent(140);
+  p.pawnStructureMiddle = percent(150);
+  p.pawnStructureEnd = percent(150);
+  p.mobilityMiddle = percent(160);
+  p.mobilityEnd = percent(150);
+  p.spaceWeight = percent(100);
+  p.developmentWeight = percent(130);
+  p.useBook = 0;
+  p.staticEvalCache = 0;
+  p.staticEvalCacheSize = 4;
+  p.threatDepth = 5 * 60;
+  p.staticNullMove = 1;
+  p.staticPruningDepth = 3 * 60;
+  p.lateMoveReduction = 0;
+  p.reduceOn = 3;
+  p.futilityPruning = 1;
+  p.futilityMargin0 = percent(100);
+  p.futilityMargin1 = percent(150);
+  p.futilityMargin2 = percent(300);
+  p.checkExtension = 60;
+  p.replayToCheckExtension1 = 45;
+  p.replayToCheckExtension2 = 20;
+  p.mateThreatExtension = 45;
+  p.pawnOn7thRankExtension = 45;
+  p.nullMoveReductionMiddle = 3;
+  p.nullMoveReductionEnd = 2;
+  p.checksInQuiescence = 3;
+  p.hashQuiescence = 1;
+  p.ponderAllowed = 0;
+  p.chess960 = 0;
+  p.minimumTreeSplitDepth = 4;
+  p.maxCpus = 1;
+  p.currLineEnabled = 0;
+  p.multiPvLines = 1;
+}
+
+cPosition LoadFen(const std::string& fen) {
+  cPosition position{};
+  EXPECT_TRUE(SetFen(fen.c_str())) << fen;
+  CopyPosition(position, rootPosition);
+  return position;
+}
+
+std::vector<std::string> SearchResult::pvLines() const {
+  std::vector<std::string> result;
+  for (const std::string& line : lines)
+    if (line.rfind("info depth", 0) == 0 || line.rfind("info multipv", 0) == 0) result.push_back(line);
+  return result;
+}
+
+SearchResult RunSearch(const std::string& fen, const GoLimits& limits, const std::vector<std::string>& searchMoves) {
+  SearchResult result{};
+  if (!SetFen(fen.c_str())) {
+    ADD_FAILURE() << "bad FEN " << fen;
+    return result;
+  }
+  std::vector<MoveCode> named;
+  for (const std::string& text : searchMoves) named.push_back(ParseMove(text.c_str()));
+  named.push_back(MOVE_NULL);
+  std::string text = CaptureOutput([&] {
+    ResetSearch();
+    SearchWithLimits(limits, named.data());
+  });
+  currentSearchState = SEARCH_IDLE;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) result.lines.push_back(line);
+  result.bestMove = bestMove;
+  result.ponderMove = ponderMove;
+  return result;
+}
+
+std::vector<MoveCode> LegalMoves(cPosition position) {
+  MoveEntry moves[512];
+  MoveEntry* end = GenerateMoves(position, moves);
+  std::vector<MoveCode> legal;
+  for (MoveEntry* m = moves; m != end; ++m)
+    if (IsLegalByMake(position, m->move)) legal.push_back(m->move);
+  return legal;
+}
+
+std::vector<std::string> PvMoves(const std::string& line) {
+  std::vector<std::string> moves;
+  std::size_t at = line.find(" pv ");
+  if (at == std::string::npos) return moves;
+  std::istringstream stream(line.substr(at + 4));
+  for (std::string move; stream >> move;) moves.push_back(move);
+  return moves;
+}
+
+std::string MoveText(MoveCode move) {
+  char text[16];
+  return FormatMove(move, text);
+}
+
+void SearchTest::SetUpTestSuite() {
+  InitBoardTables();
+  InitKingSafety();
+  AllocPawnTables(8);
+  theHash.Resize(16);
+  UseQuietInput();
+}
+
+void UseQuietInput() {
+  // A pipe that never delivers a line: the searches poll it and find nothing.
+  static int quietInput[2] = {-1, -1};
+  if (quietInput[0] < 0 && ::pipe(quietInput) != 0) return;
+  SetInputDescriptor(quietInput[0]);
+}
+
+void SearchTest::SetUp() {
+  SetSearchDefaults();
+  theHash.Clear();
+  currentSearchState = SEARCH_IDLE;
+}
