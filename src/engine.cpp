@@ -5,8 +5,7 @@
 #include <cstdlib>
 
 #include "board/fen.h"
-#include "board/position.h"
-#include "board/zobrist.h"
+#include "board/init.h"
 #include "book/book.h"
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
@@ -16,19 +15,9 @@
 #include "uci/options.h"
 #include "uci/uci.h"
 
-namespace {
-const u32 MERSENNE_KEY[4] = {0x123, 0x234, 0x345, 0x456};
-}
-
 void InitEngine() {
   InitThreads();
-  InitPopCount();
-  InitRelativeRank();
-  MersenneSeedByArray(MERSENNE_KEY, 4);
-  InitZobrist();
-  InitBlackPieceSquare();
-  InitAttackTable();
-  InitKingDistance();
+  InitBoardTables();   // population counts, ranks, seeding, keys, board tables
   if (!theHash.Resize(32)) FatalError("Out of memory for the transposition table");
   InitKingSafety();
   theOptions.DeclareTuningKeys();
