@@ -111,10 +111,13 @@ TEST(EnginePipe, GoBeforeAnyPositionSearchesTheStartPosition) {
   ASSERT_TRUE(engine.ReadUntil("bestmove ", &seen));
   EXPECT_EQ(seen.front(), "cfg: [OwnBook: false]");
   EXPECT_TRUE(IsLegalAfter("startpos", BestMoveOf(seen.back()))) << seen.back();
-  engine.Send("position moves e2e4\ngo depth 2\n");
+  // Command words count by their start, in any case: "GONE" is a "go".
+  engine.Send("position moves e2e4\nGONE depth 2\n");
   seen.clear();
   ASSERT_TRUE(engine.ReadUntil("bestmove ", &seen));
   EXPECT_TRUE(IsLegalAfter("startpos moves e2e4", BestMoveOf(seen.back()))) << seen.back();
+  engine.Send("Quitting now\n");
+  EXPECT_EQ(engine.WaitForExit(), 0);
 }
 
 TEST(EnginePipe, StopDuringInfiniteSearchAnswersBestmove) {
