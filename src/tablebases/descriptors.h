@@ -23,17 +23,19 @@ constexpr int SquareListSlot(PieceType type) { return (type - 1) * 3; }   // fir
 // No en-passant square (the probe never passes another).
 constexpr u32 NO_EN_PASSANT = 127;
 
-// What an index function returns when its input has a square its tables
-// reject: a square above 63, kings on a pair without an index, a man of the
-// side to move on a square it may not take (attacking the other king, a pawn
-// on rank 1 or 8), or a tail man on an occupied square. It is above every
-// entry count, so an entry reader that checks bounds refuses it as well.
+// What an index function returns when its input is no position it can
+// number: a square above 63, two men on one square, kings next to each other,
+// a pawn on rank 1 or 8, or a man of the side to move on a square its tables
+// exclude (a knight or pawn checking the other king, a piece next to it).
+// A check from a distance is not detected: it gives a number, possibly past
+// the entry count. The value is above every entry count, so an entry reader
+// that checks bounds refuses it as well.
 constexpr u64 ENTRY_NOT_AVAILABLE = ~u64{0};
 
 // (first-named side's list, second-named side's list, en-passant square or
 // NO_EN_PASSANT, invert flag: 1 when the first-named side is Black) -> entry
 // number in the side's file. Pure; any thread may call it once
-// BuildIndexTables() has run.
+// BuildIndexTables() has run (before that it reports ENTRY_NOT_AVAILABLE).
 using IndexFunction = u64 (*)(const SquareList& first, const SquareList& second, u32 epSquare, u32 invert);
 
 constexpr u32 TB_SYMMETRIC = 1u << 0;          // both sides alike: only the ".nbw" file exists

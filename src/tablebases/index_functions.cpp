@@ -17,7 +17,7 @@ u64 Choose(u64 n, int k) {
 
 // Digit of a like set from its (distinct) numbers: C(v3,3) + C(v2,2) + v1
 // with v1 < v2 < v3. Returns false when two numbers are equal.
-bool SetDigit(u32* v, int count, u64& digit) {
+inline bool SetDigit(u32* v, int count, u64& digit) {
   if (count >= 2 && v[0] > v[1]) std::swap(v[0], v[1]);
   if (count == 3) {
     if (v[1] > v[2]) std::swap(v[1], v[2]);
@@ -31,14 +31,16 @@ bool SetDigit(u32* v, int count, u64& digit) {
   return true;
 }
 
-// Counts squares of `others` below x; false when one equals x.
-bool CountBelow(u32 x, const u32* others, int count, u32& below) {
-  for (int i = 0; i < count; i++) {
-    if (others[i] == x) return false;
-    below += others[i] < x ? 1 : 0;
-  }
-  return true;
+constexpr u64 Bit(u32 square) { return u64{1} << square; }
+// Bit count without relying on a popcount instruction being enabled.
+inline u32 BitCount(u64 x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<u32>((x * 0x0101010101010101ull) >> 56);
 }
+// Number of squares of `set` below `square`.
+inline u32 CountBelow(u64 set, u32 square) { return BitCount(set & (Bit(square) - 1)); }
 
 u64 Compute(const IndexPlan& plan, const SquareList& first, const SquareList& second, u32 invert) {
   const SquareList* lists[2] = {&first, &second};
@@ -70,11 +72,9 @@ u64 Compute(const IndexPlan& plan, const SquareList& first, const SquareList& se
       plan.family == PAWN_FAMILY ? kingPairIndexPawns[gK1][gK2] : kingPairIndexNoPawns[gK1][gK2];
   if (kingPair == NO_KING_PAIR) return ENTRY_NOT_AVAILABLE;
 
-  u32 occupied[8] = {sK1, sK2};   // S squares of kings and group men
-  int occupiedCount = 2;
-  u32 groupPawns[3];
-  int groupPawnCount = 0;
-
+  if (sK1 == sK2) return ENTRY_NOT_AVAILABLE;
+  u64 placed = Bit(sK1) | Bit(sK2);   // kings and group men, in S
+  u64 groupPawns = 0;
   u64 value = static_cast<u64>(kingPair);
   if (plan.groupSetCount > 0) {
     u64 digits = 0;
@@ -83,17 +83,17 @@ u64 Compute(const IndexPlan& plan, const SquareList& first, const SquareList& se
       const u8* relative = relativeSquare[set.kind] + gK2 * 64;
       const u32 k1Allowed = relative[gK1] != NO_RELATIVE_SQUARE ? 1 : 0;
       const u32 available = allowedSquareCount[set.kind][gK2] - k1Allowed;
-      u32 reduced[3];
+      u32 reduced[3] = {0, 0, 0};
       for (int m = 0; m < set.count; m++) {
         const u32 s = transform((*lists[set.list])[set.slot + m]);
-        if (s == BAD_SQUARE) return ENTRY_NOT_AVAILABLE;
-        occupied[occupiedCount++] = s;
-        if (set.IsPawns()) groupPawns[groupPawnCount++] = s;
+        if (s == BAD_SQUARE || (placed & Bit(s)) != 0) return ENTRY_NOT_AVAILABLE;
+        placed |= Bit(s);
+        if (set.IsPawns()) groupPawns |= Bit(s);
         const u32 g = s ^ flip;
         if (relative[g] == NO_RELATIVE_SQUARE) return ENTRY_NOT_AVAILABLE;
         reduced[m] = relative[g] - (k1Allowed != 0 && gK1 < g ? 1 : 0);
       }
-      u64 digit;
+      u64 digit = 0;
       if (!SetDigit(reduced, set.count, digit)) return ENTRY_NOT_AVAILABLE;
       digits = digits * Choose(available, set.count) + digit;
     }
@@ -103,41 +103,38 @@ u64 Compute(const IndexPlan& plan, const SquareList& first, const SquareList& se
   // Tail squares first: every pawn of the position blocks every tail piece,
   // also pawns whose own digit comes later.
   u32 tailSquares[3][3];
-  u32 tailPawns[3];
-  int tailPawnCount = 0;
+  u64 tailSets[3] = {0, 0, 0};
+  u64 tailPawns = 0;
+  u64 everyone = placed;
   for (int i = 0; i < plan.tailSetCount; i++) {
     const IndexManSet& set = plan.tail[i];
     for (int m = 0; m < set.count; m++) {
       const u32 s = transform((*lists[set.list])[set.slot + m]);
-      if (s == BAD_SQUARE) return ENTRY_NOT_AVAILABLE;
+      if (s == BAD_SQUARE || (everyone & Bit(s)) != 0) return ENTRY_NOT_AVAILABLE;
+      everyone |= Bit(s);
       if (set.IsPawns() && (s < 8 || s > 55)) return ENTRY_NOT_AVAILABLE;
       tailSquares[i][m] = s;
-      if (set.IsPawns()) tailPawns[tailPawnCount++] = s;
+      tailSets[i] |= Bit(s);
     }
+    if (set.IsPawns()) tailPawns |= tailSets[i];
   }
 
   for (int i = 0; i < plan.tailSetCount; i++) {
     const IndexManSet& set = plan.tail[i];
-    u32 numbers[3];
+    u64 earlier = 0;
+    for (int j = 0; j < plan.tailSetCount; j++)
+      if (plan.tailEarlier[i] & (1u << j)) earlier |= tailSets[j];
+    // Pawns count among the squares left by the pawns counted before them;
+    // pieces among those left by kings, group, all pawns and earlier pieces.
+    const u64 before = set.IsPawns() ? groupPawns | earlier : placed | tailPawns | earlier;
+    const u32 base = set.IsPawns() ? 8 : 0;
+    u32 numbers[3] = {0, 0, 0};
     for (int m = 0; m < set.count; m++) {
       const u32 s = tailSquares[i][m];
-      u32 below = 0;
-      bool free;
-      if (set.IsPawns()) {
-        free = CountBelow(s, groupPawns, groupPawnCount, below);
-        for (int j = 0; j < plan.tailSetCount; j++)
-          if (plan.tailEarlier[i] & (1u << j)) free = free && CountBelow(s, tailSquares[j], plan.tail[j].count, below);
-        numbers[m] = s - 8 - below;
-      } else {
-        free = CountBelow(s, occupied, occupiedCount, below) && CountBelow(s, tailPawns, tailPawnCount, below);
-        for (int j = 0; j < plan.tailSetCount; j++)
-          if (plan.tailEarlier[i] & (1u << j)) free = free && CountBelow(s, tailSquares[j], plan.tail[j].count, below);
-        numbers[m] = s - below;
-      }
-      if (!free) return ENTRY_NOT_AVAILABLE;
+      numbers[m] = s - base - CountBelow(before, s);
     }
-    u64 digit;
-    if (!SetDigit(numbers, set.count, digit)) return ENTRY_NOT_AVAILABLE;
+    u64 digit = 0;
+    SetDigit(numbers, set.count, digit);
     value = value * plan.tailRadix[i] + digit;
   }
   return value;
@@ -145,12 +142,14 @@ u64 Compute(const IndexPlan& plan, const SquareList& first, const SquareList& se
 
 }  // namespace
 
-u64 ComputeEntryNumber(int id, int side, const SquareList& first, const SquareList& second, u32 epSquare,
-                       u32 invert) {
-  (void)epSquare;   // the en-passant area is never read
-  if (id <= 0 || id >= TABLEBASE_COUNT || side < 0 || side > 1) return ENTRY_NOT_AVAILABLE;
-  const IndexPlan& plan = GetIndexPlan(id, side);
+u64 ComputeEntryNumber(const IndexPlan& plan, const SquareList& first, const SquareList& second, u32 invert) {
+  if (plan.exchangedTwin) return Compute(*plan.twin, second, first, invert != 0 ? 0 : 1);
   if (!plan.valid) return ENTRY_NOT_AVAILABLE;
-  if (plan.exchangedTwin) return Compute(GetIndexPlan(id, 0), second, first, invert != 0 ? 0 : 1);
   return Compute(plan, first, second, invert);
+}
+
+u64 ComputeEntryNumber(int id, int side, const SquareList& first, const SquareList& second, u32 /*epSquare*/,
+                       u32 invert) {
+  if (id <= 0 || id >= TABLEBASE_COUNT || side < 0 || side > 1) return ENTRY_NOT_AVAILABLE;
+  return ComputeEntryNumber(indexPlans[id][side], first, second, invert);
 }

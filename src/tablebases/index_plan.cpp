@@ -6,9 +6,9 @@
 #include "tablebases/descriptors.h"
 #include "tablebases/index_tables.h"
 
-namespace {
+IndexPlan indexPlans[TABLEBASE_COUNT][2];
 
-IndexPlan plans[TABLEBASE_COUNT][2];
+namespace {
 
 u64 Choose(u64 n, int k) {
   if (k == 1) return n;
@@ -119,13 +119,13 @@ IndexPlan DerivePlan(const TablebaseDescriptor& record, int side) {
 
 void BuildIndexPlans() {
   for (int id = 1; id < TABLEBASE_COUNT; id++)
-    for (int side = 0; side < 2; side++) plans[id][side] = DerivePlan(tablebaseDescriptors[id], side);
+    for (int side = 0; side < 2; side++) indexPlans[id][side] = DerivePlan(tablebaseDescriptors[id], side);
+  for (int id = 1; id < TABLEBASE_COUNT; id++)
+    if (indexPlans[id][1].exchangedTwin) indexPlans[id][1].twin = &indexPlans[id][0];
 }
 
-const IndexPlan& GetIndexPlan(int id, int side) { return plans[id][side]; }
-
 u64 IndexSpace(int id, int side) {
-  const IndexPlan& plan = plans[id][side];
+  const IndexPlan& plan = indexPlans[id][side];
   if (!plan.valid) return 0;
   if (plan.exchangedTwin) return IndexSpace(id, 0);
   u64 space = plan.groupTotal;

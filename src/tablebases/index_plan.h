@@ -22,6 +22,7 @@ struct IndexPlan {
   // Side 1 of a symmetric pawn record: side 0's function on the exchanged
   // lists with the invert flag toggled.
   bool exchangedTwin = false;
+  const IndexPlan* twin = nullptr;   // side 0's plan when exchangedTwin
 
   u8 groupSetCount = 0;    // in digit order
   IndexManSet group[3]{};
@@ -40,7 +41,8 @@ struct IndexPlan {
 // Fills the parameters of all records from the descriptor table; called by
 // BuildIndexTables() after the offset arrays exist.
 void BuildIndexPlans();
-const IndexPlan& GetIndexPlan(int id, int side);
+extern IndexPlan indexPlans[][2];   // [id][side], TABLEBASE_COUNT records
+inline const IndexPlan& GetIndexPlan(int id, int side) { return indexPlans[id][side]; }
 
 // Size of a side's index space: group total times the tail radices (for an
 // exchanged twin, that of side 0). Needs BuildIndexTables().

@@ -97,8 +97,7 @@ TEST_F(Descriptors, ExtentCountAtTheWideBoundary) {
 TEST_F(Descriptors, EntryCountsAgainstIndexSpaces) {
   struct Class { int from, to, equal; u64 above32, largest; };
   // Largest spaces: kXYpk side 1 (84,012 x 61 x 60) and kXYpkb side 1 (the
-  // bishop's
-  // single-man total 106,500 x 60 x 59 x 48).
+  // bishop's single-man total 106,500 x 60 x 59 x 48).
   const Class classes[] = {{1, 145, 234, 0, 307483920},
                            {146, 265, 165, 162, 17652988800ull},
                            {266, 440, 248, 204, 18096480000ull}};
