@@ -179,3 +179,16 @@ i32 RecogniseEndgame(const cPosition& position, i32 scale[2], const PawnHashEntr
   }
   return ENDING_NONE;
 }
+
+void ScaleFactors(const cPosition& position, const PawnHashEntry& entry, i32 scale[2]) {
+  const i32 total = position.material[WHITE] + position.material[BLACK];
+  // A lone pawn against a bare king is left to the normal terms.
+  if (total == PAWN_VALUE) return;
+  if (total <= 4352 && RecogniseEndgame(position, scale, entry) != ENDING_NONE) return;
+  for (Colour c = WHITE; c <= BLACK; ++c) {
+    const i32 npm = position.material[c] - PAWN_VALUE * static_cast<i32>(position.pieceCount[c][PAWN]);
+    const i32 otherNpm = position.material[c ^ 1] - PAWN_VALUE * static_cast<i32>(position.pieceCount[c ^ 1][PAWN]);
+    if (position.pieceCount[c][PAWN] == 0 && position.material[c] <= 3328 && npm - otherNpm <= 768)
+      scale[c] = std::min(scale[c], 48);
+  }
+}

@@ -29,5 +29,10 @@ enum EndingClass : i32 {
 // material to win.
 i32 RecogniseEndgame(const cPosition& position, i32 scale[2], const PawnHashEntry& entry);
 
+// Both scale factors of a position (128 each on entry): the recogniser for
+// low material, then the pawnless rule, which caps a side without pawns
+// and little material to spare at 48.
+void ScaleFactors(const cPosition& position, const PawnHashEntry& entry, i32 scale[2]);
+
 // Only kings and pawns on the board.
 bool IsPawnEnding(const cPosition& position);

@@ -8,6 +8,7 @@
 #include "eval/eval_terms.h"
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
+#include "eval/score_blend.h"
 #include "uci/engine_params.h"
 
 namespace {
@@ -15,11 +16,6 @@ namespace {
 constexpr i32 shelterWeight[7] = {12, 16, 12, 6, 10, 12, 12};
 
 constexpr i32 FULL_SCALE = 128;
-constexpr i32 PAWNLESS_SCALE = 48;
-constexpr i32 RECOGNITION_LIMIT = 4352;   // total material at which endings are recognised
-constexpr i32 OPENING_NPM = 10240;        // at and above: middle-game score alone
-constexpr i32 ENDGAME_NPM = 6656;         // at and below: endgame score alone
-constexpr i32 PHASE_SPAN = OPENING_NPM - ENDGAME_NPM;
 constexpr i32 SPACE_BASE_NPM = 4352;
 constexpr i32 MIDDLE_TEMPO = 40;
 constexpr i32 END_TEMPO = 10;
@@ -41,7 +37,7 @@ i32 Storm(const PawnHashEntry& entry, Colour c, Square own, Square other) {
 }
 
 i32 Finish(const cPosition& position, i32 score, EvalInfo& info) {
-  score = std::clamp(score & -4, -EVAL_LIMIT, EVAL_LIMIT);
+  score = FinalScore(score);
   if (engineParams.staticEvalCache) StoreEvalCache(position, score, info.kingSafety, info.passedPawns);
   return score;
 }
@@ -67,17 +63,7 @@ i32 Evaluate(const cPosition& position, EvalInfo& info, int thread) {
   const i32 npmOf[2] = {Npm(position, WHITE), Npm(position, BLACK)};
   const i32 npm = npmOf[WHITE] + npmOf[BLACK];
 
-  const i32 total = material[WHITE] + material[BLACK];
-  // A lone pawn against a bare king is left to the normal terms.
-  if (total != 256) {
-    const bool recognised = total <= RECOGNITION_LIMIT && RecogniseEndgame(position, scale, entry) != ENDING_NONE;
-    if (!recognised) {
-      for (Colour c = WHITE; c <= BLACK; ++c) {
-        if (position.pieceCount[c][PAWN] == 0 && material[c] <= 3328 && npmOf[c] - npmOf[c ^ 1] <= 768)
-          scale[c] = std::min(scale[c], PAWNLESS_SCALE);
-      }
-    }
-  }
+  ScaleFactors(position, entry, scale);
   if (scale[WHITE] == 0 && scale[BLACK] == 0) {
     info = EvalInfo{};
     return Finish(position, 0, info);
@@ -144,10 +130,5 @@ i32 Evaluate(const cPosition& position, EvalInfo& info, int thread) {
   }
   end = end * (end > 0 ? scale[s] : scale[o]) / 128;
 
-  i32 score;
-  if (npm >= OPENING_NPM) score = middle;
-  else if (npm <= ENDGAME_NPM) score = end;
-  else score = (OPENING_NPM - npm) * end / PHASE_SPAN + (npm - ENDGAME_NPM) * middle / PHASE_SPAN;
-
-  return Finish(position, score, info);
+  return Finish(position, PhaseBlend(middle, end, npm), info);
 }

@@ -1,0 +1,34 @@
+// Shared set-up of the evaluation tests: board tables, king-safety tables,
+// pawn tables and the applied default weights; positions from FEN text.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/position.h"
+
+// engineParams as the option defaults make them, with the given side to
+// move at the root (it decides which colour gets the AGGRESSIVENESS factor).
+void ApplyDefaultWeights(Colour rootSide = WHITE);
+
+// A position from a FEN (the test fails when the FEN is refused).
+cPosition LoadFen(const std::string& fen);
+
+// Board, side to move and castling rights of a position as FEN text; with
+// flip, the colour-flipped twin (ranks mirrored, colours swapped).
+std::string ToFen(const cPosition& position, bool flip = false);
+
+// The 35 positions of the bench command.
+extern const std::vector<std::string> benchFens;
+
+// Positions reached by seeded random legal play from the start position and
+// the bench positions.
+std::vector<cPosition> RandomPlayPositions(int games, int pliesPerGame, unsigned seed);
+
+class EvalTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+};
