@@ -8,6 +8,7 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "search/alphabeta.h"
 #include "search/hash.h"
 #include "search/search_globals.h"
 #include "search_fixture.h"
@@ -108,7 +109,7 @@ TEST_F(SearchResultTest, EveryAnswerAndVariationIsLegal) {
       {"4k3/8/8/8/8/8/4q3/4K3 w - - 0 1", Depth(6), {}},                  // in check, one reply
       {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", Depth(4), {}},   // mated
       {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", Depth(4), {}},                  // stalemate
-      {"8/8/8/2k5/3Pp3/8/8/4K2B b - d3 0 1", Depth(6), {}},              // en passant opens a diagonal
+      {"7B/8/8/8/3Pp3/2k5/8/4K3 b - d3 0 1", Depth(6), {}},              // en passant opens a diagonal
       {"4k3/8/8/8/8/8/r7/R3K3 w - - 0 1", Depth(5), {"e1d1", "a1a2", "e1f1"}},
       // "searchmoves" in check: only the legal one of the named moves counts.
       {"4k3/8/8/8/8/8/8/r3K3 w - - 0 1", Depth(5), {"e1e2", "e1f2", "e1d2", "e1d1"}},
@@ -127,7 +128,7 @@ TEST_F(SearchResultTest, EveryAnswerAndVariationIsLegal) {
 
 TEST_F(SearchResultTest, NodeLimitsFromOneToFiftyAnswerLegalMoves) {
   const char* fens[] = {"r3kb1r/3n1pp1/p6p/2pPp2q/Pp2N3/3B2PP/1PQ2P2/R3K2R w KQkq - 0 1",
-                        "4k3/8/8/8/8/8/4q3/4K3 w - - 0 1", "8/8/8/2k5/3Pp3/8/8/4K2B b - d3 0 1"};
+                        "4k3/8/8/8/8/8/4q3/4K3 w - - 0 1", "7B/8/8/8/3Pp3/2k5/8/4K3 b - d3 0 1"};
   for (const char* fen : fens)
     for (u32 nodes = 1; nodes <= 50; ++nodes) {
       SCOPED_TRACE(std::string(fen) + " nodes " + std::to_string(nodes));
@@ -189,6 +190,23 @@ TEST_F(SearchResultTest, OneLegalMoveEndsATimedSearchAtIterationFive) {
   ASSERT_FALSE(result.pvLines().empty());
   EXPECT_EQ(iterationDepth.load(), 5);
   EXPECT_EQ(MoveText(result.bestMove), "e1e2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SearchResultTest, EnPassantThatOpensADiagonalIsNotLegalInTheTree) {
+  cPosition position = LoadFen("7B/8/8/8/3Pp3/2k5/8/4K3 b - d3 0 1");
+  MoveEntry moves[512];
+  MoveEntry* end = GenerateMoves(position, moves);
+  int enPassant = 0;
+  for (MoveEntry* m = moves; m < end; ++m) {
+    if (!MoveIsEnPassant(m->move)) continue;
+    ++enPassant;
+    EXPECT_FALSE(IsLegalMove(position, m->move));
+  }
+  EXPECT_EQ(enPassant, 1);
 }
 
 }  // namespace
