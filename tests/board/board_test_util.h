@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -119,8 +120,89 @@ inline std::vector<int> ListSquares(const cPosition& position, int code) {
   return squares;
 }
 
-// Every derived field equals its recomputation from the board alone.
+// Every derived field equals its recomputation from the board alone; the
+// detailed version below reports what differs.
+inline bool IsConsistent(const cPosition& p) {
+  const u8* board = p.board();
+  u32 count[2][8] = {};
+  i32 material[2] = {0, 0};
+  i32 pieceSquare[2] = {0, 0};
+  u8 files[2][16] = {};
+  u64 key = 0, pawnKey = 0;
+  int men = 0;
+  for (int i = 0; i < 256; ++i) {
+    Square s = i - 64;
+    int code = p.squares[i];
+    if (!OnBoard(s)) {
+      if (code != OFF_BOARD) return false;
+      continue;
+    }
+    if (code == EMPTY_SQUARE) continue;
+    if (code < 1 || code > 14 || TypeOf(code) < PAWN || TypeOf(code) > KING) return false;
+    Colour c = ColourOf(code);
+    PieceType t = TypeOf(code);
+    ++men;
+    count[c][t] += 1;
+    if (t != KING) material[c] += pieceValue[code];
+    pieceSquare[c] += pieceSquareTable[code][s];
+    key ^= zobristPiece[code][ToSquare64(s)];
+    if (t == PAWN) {
+      pawnKey ^= zobristPiece[code][ToSquare64(s)];
+      files[c][4 + FileOf(s)] |= static_cast<u8>(1u << RankOf(s));
+    }
+  }
+  key ^= zobristEnPassant[ToSquare64(static_cast<Square>(p.epSquare))] ^ zobristCastling[p.castlingLost & 15];
+  if (p.sideToMove == BLACK) key ^= zobristSide;
+  if (p.key != key || p.pawnKey != pawnKey || p.opponent != (p.sideToMove ^ 1) || p.castlingLost > 15) return false;
+  for (int c = 0; c < 2; ++c) {
+    if (count[c][KING] != 1) return false;
+    for (int t = 0; t < 8; ++t)
+      if (p.pieceCount[c][t] != (t == KING ? 0u : count[c][t])) return false;
+    if (p.material[c] != material[c] || p.pieceSquareSum[c] != pieceSquare[c]) return false;
+    for (int f = 0; f < 16; ++f)
+      if (p.pawnFileMasks[c][f] != files[c][f]) return false;
+  }
+  int listed = 0;
+  for (int c = 0; c < 2; ++c) {
+    int node = ListHead(c * 8 + KING);
+    for (int t = KING; t >= PAWN; --t) {
+      int code = c * 8 + t;
+      if (node != ListHead(code)) return false;
+      int prev = node;
+      for (node = p.next(node); node < 120; node = p.next(node)) {
+        if (p.pieceLinks[node].prev != prev || board[node] != code || ++listed > men) return false;
+        prev = node;
+      }
+      if (node != LIST_END && p.pieceLinks[node].prev != prev) return false;
+    }
+    if (node != LIST_END) return false;
+  }
+  if (listed != men) return false;
+  if (p.lastMove != MOVE_NULL) {
+    u32 found[2] = {0, 0};
+    u32 n = 0;
+    Square king = p.KingSquare(static_cast<Colour>(p.sideToMove));
+    for (int s = p.next(ListHead(p.opponent * 8 + KING)); s != LIST_END && n < 2; s = p.next(s)) {
+      if (s >= 120) continue;
+      int code = board[s];
+      const AttackEntry& e = AttackInfo(s, king);
+      if (!(e.kinds & attackBit[code])) continue;
+      bool reaches = true;
+      if (sliderKind[code])
+        for (Square t = s + e.step; t != king; t += e.step)
+          if (board[t] != EMPTY_SQUARE) reaches = false;
+      if (reaches) found[n++] = static_cast<u32>(s);
+    }
+    if (p.checkerCount != n) return false;
+    for (u32 i = 0; i < n; ++i)
+      if (p.checkers[0] != found[i] && p.checkers[1] != found[i]) return false;
+  }
+  return true;
+}
+
 inline void ExpectConsistent(const cPosition& p, const std::string& where) {
+  if (IsConsistent(p)) return;
+  ADD_FAILURE() << "position not consistent";
   SCOPED_TRACE(where);
   const u8* board = p.board();
   u32 count[2][8] = {};
@@ -209,8 +291,28 @@ inline void ExpectConsistent(const cPosition& p, const std::string& where) {
   }
 }
 
+inline bool SameExceptListOrder(const cPosition& a, const cPosition& b) {
+  if (std::memcmp(a.squares, b.squares, sizeof a.squares) != 0) return false;
+  if (a.lastMove != b.lastMove || a.epSquare != b.epSquare || a.castlingLost != b.castlingLost ||
+      a.halfMoveClock != b.halfMoveClock || a.gamePly != b.gamePly || a.sideToMove != b.sideToMove ||
+      a.opponent != b.opponent || a.checkerCount != b.checkerCount || a.checkers[0] != b.checkers[0] ||
+      a.checkers[1] != b.checkers[1] || a.key != b.key || a.pawnKey != b.pawnKey)
+    return false;
+  if (std::memcmp(a.pieceCount, b.pieceCount, sizeof a.pieceCount) != 0 ||
+      std::memcmp(a.material, b.material, sizeof a.material) != 0 ||
+      std::memcmp(a.pieceSquareSum, b.pieceSquareSum, sizeof a.pieceSquareSum) != 0 ||
+      std::memcmp(a.pawnFileMasks, b.pawnFileMasks, sizeof a.pawnFileMasks) != 0)
+    return false;
+  u32 plies = std::min<u32>(a.gamePly, KEY_HISTORY_SIZE);
+  if (std::memcmp(a.keyHistory, b.keyHistory, plies * sizeof(u64)) != 0) return false;
+  // With equal boards, consistent lists hold equal sets (the caller checks
+  // consistency).
+  return true;
+}
+
 // Equality of every field except the order within the piece lists.
 inline void ExpectSameExceptListOrder(const cPosition& a, const cPosition& b, const std::string& where) {
+  if (SameExceptListOrder(a, b) && IsConsistent(b)) return;
   SCOPED_TRACE(where);
   for (int i = 0; i < 256; ++i) ASSERT_EQ(a.squares[i], b.squares[i]) << "byte " << i;
   EXPECT_EQ(a.lastMove, b.lastMove);

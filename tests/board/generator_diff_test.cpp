@@ -1,0 +1,166 @@
+// The special generators and the check, pin and legality tests against
+// make-and-test over the nodes of several trees.
+#include <set>
+
+#include "board_test_util.h"
+
+namespace {
+
+using namespace board_test;
+
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr int kDepth = 3;
+constexpr long kMaxNodesPerCase = 6000;
+#else
+constexpr int kDepth = 2;
+constexpr long kMaxNodesPerCase = 1000;
+#endif
+
+const char* const kFens[] = {
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+    "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1",
+    "8/8/1P2K3/8/2n5/1q6/8/5k2 b - - 0 1",
+    "2K2r2/4P3/8/8/8/8/8/3k4 w - - 0 1",
+    "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1",
+    "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4",
+    "4k3/8/8/2KPp2r/8/8/8/8 w - e6 0 1",
+    "8/8/8/3k4/2Pp4/8/B7/6K1 b - c3 0 1",
+    "8/8/8/3k4/2Pp4/8/8/6K1 b - c3 0 1",
+    "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
+};
+
+bool IsQuiet(MoveCode m) {
+  return MoveCaptured(m) == 0 && MovePromotion(m) == 0 && !MoveIsCastling(m) && !MoveIsEnPassant(m);
+}
+
+bool GivesCheckByMake(cPosition& p, MoveCode m) {
+  MoveUndo undo;
+  MakeMove(p, m, undo);
+  bool check = IsSquareAttacked(p, p.KingSquare(static_cast<Colour>(p.sideToMove)), static_cast<Colour>(p.opponent));
+  UnmakeMove(p, m, undo);
+  return check;
+}
+
+// Is the piece on s the only thing between its king and an enemy slider?
+bool PinnedByLifting(const cPosition& p, Square s, Square king, Colour attacker) {
+  cPosition lifted;
+  CopyPosition(lifted, p);
+  lifted.board()[s] = EMPTY_SQUARE;
+  return IsSquareAttacked(lifted, king, attacker) && !IsSquareAttacked(p, king, attacker);
+}
+
+template <class Check>
+void ForEachNode(Check&& check) {
+  for (const char* fen : kFens) {
+    SetPosition(fen);
+    cPosition position;
+    CopyPosition(position, rootPosition);
+    long nodes = 0;
+    WalkTree(position, kDepth, [&](cPosition& p) {
+      if (++nodes > kMaxNodesPerCase) return false;
+      check(p, fen);
+      return !::testing::Test::HasFailure();
+    });
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+std::multiset<MoveCode> AsSet(const std::vector<MoveCode>& v) { return {v.begin(), v.end()}; }
+
+TEST(GeneratorDiff, EvasionsAreExactlyTheLegalMovesInCheck) {
+  long inCheck = 0;
+  ForEachNode([&](cPosition& p, const char* fen) {
+    EXPECT_EQ(IsInCheck(p), p.checkerCount != 0) << fen;
+    if (p.checkerCount == 0) return;
+    ++inCheck;
+    std::vector<MoveCode> evasions = Generate(p, GenerateEvasions);
+    EXPECT_EQ(AsSet(evasions), AsSet(LegalByMake(p))) << fen;
+    EXPECT_EQ(std::set<MoveCode>(evasions.begin(), evasions.end()).size(), evasions.size()) << "duplicates";
+  });
+  EXPECT_GT(inCheck, 50);
+}
+
+TEST(GeneratorDiff, IsLegalAgreesWithMakeApartFromEnPassantDiagonals) {
+  ForEachNode([&](cPosition& p, const char* fen) {
+    if (p.checkerCount != 0) return;
+    for (MoveCode m : Generate(p, GenerateMoves)) {
+      bool truth = LeavesKingSafe(p, m);
+      EXPECT_EQ(IsLegalByMake(p, m), truth);
+      if (MoveIsEnPassant(m) && !truth && IsLegal(p, m)) continue;   // the documented blind spot
+      EXPECT_EQ(IsLegal(p, m), truth) << fen << " " << Text(m);
+    }
+  });
+}
+
+// No under-promotions among the captures.
+TEST(GeneratorDiff, CapturesAreTheCapturesAndQueenPromotions) {
+  ForEachNode([&](cPosition& p, const char* fen) {
+    std::vector<MoveCode> expected;
+    for (MoveCode m : Generate(p, GenerateMoves))
+      if ((MoveCaptured(m) != 0 && MovePromotion(m) == 0) || MovePromotion(m) == QUEEN) expected.push_back(m);
+    EXPECT_EQ(AsSet(Generate(p, GenerateCaptures)), AsSet(expected)) << fen;
+  });
+}
+
+TEST(GeneratorDiff, QuietChecksAreTheLegalQuietChecks) {
+  ForEachNode([&](cPosition& p, const char* fen) {
+    if (p.checkerCount != 0) return;
+    std::vector<MoveCode> all = Generate(p, GenerateMoves);
+    std::set<MoveCode> pseudo(all.begin(), all.end());
+    std::multiset<MoveCode> generatedLegal, expected;
+    for (MoveCode m : Generate(p, GenerateQuietChecks)) {
+      EXPECT_TRUE(pseudo.count(m) && IsQuiet(m)) << fen << " " << Text(m);
+      if (LeavesKingSafe(p, m)) generatedLegal.insert(m);
+    }
+    for (MoveCode m : all)
+      if (IsQuiet(m) && LeavesKingSafe(p, m) && GivesCheckByMake(p, m)) expected.insert(m);
+    EXPECT_EQ(generatedLegal, expected) << fen;
+  });
+}
+
+// GivesCheck judges a promotion as the pawn and sees neither the castling
+// rook nor a line opened through the square of a pawn taken en passant.
+TEST(GeneratorDiff, GivesCheckAgreesApartFromDocumentedKinds) {
+  long checks = 0;
+  ForEachNode([&](cPosition& p, const char* fen) {
+    MoveEntry list[MAX_MOVES];
+    MoveEntry* end = EngineLegalMoves(p, list);
+    for (MoveEntry* e = list; e != end; ++e) {
+      MoveCode m = e->move;
+      bool truth = GivesCheckByMake(p, m);
+      bool claimed = GivesCheck(p, m);
+      checks += truth;
+      bool documented = MovePromotion(m) != 0 || MoveIsCastling(m) || MoveIsEnPassant(m);
+      if (documented && truth && !claimed) continue;
+      EXPECT_EQ(claimed, truth) << fen << " " << Text(m);
+    }
+  });
+  EXPECT_GT(checks, 100);
+}
+
+TEST(GeneratorDiff, PinsAndDiscoveredChecksMatchLifting) {
+  ForEachNode([&](cPosition& p, const char* fen) {
+    if (p.checkerCount != 0) return;
+    Colour side = static_cast<Colour>(p.sideToMove);
+    Square king = p.KingSquare(side), enemyKing = p.KingSquare(side ^ 1);
+    for (int s = p.next(ListHead(side * 8 + KING)); s != LIST_END; s = p.next(s)) {
+      if (s >= 120 || s == king) continue;
+      int pin = FindPin(p, s);
+      EXPECT_EQ(pin != 0, PinnedByLifting(p, s, king, side ^ 1)) << fen << " square " << s;
+      if (pin) {
+        EXPECT_EQ(AttackInfo(s, king).step, pin);
+      }
+      int discovered = FindDiscoveredCheck(p, s);
+      EXPECT_EQ(discovered != 0, PinnedByLifting(p, s, enemyKing, side)) << fen << " square " << s;
+      if (discovered) {
+        EXPECT_EQ(AttackInfo(s, enemyKing).step, discovered);
+      }
+    }
+  });
+}
+
+}  // namespace
