@@ -39,7 +39,7 @@ void CopyPv(MoveCode* target, MoveCode move, const MoveCode* rest) {
   if (i < STACK_SIZE) target[i] = MOVE_NONE;
 }
 
-// Whether `move` is one of the first `count` moves of the list.
+// Whether `move` is in the list.
 bool Contains(const MoveEntry* begin, const MoveEntry* end, MoveCode move) {
   for (const MoveEntry* entry = begin; entry < end; ++entry)
     if (entry->move == move) return true;
@@ -58,21 +58,22 @@ void BuildRootList(cPosition& position, SearchStackEntry* stack, const MoveCode*
   }
   SetChildMoves(stack, 0, end);
 
-  if (!searchMoves || searchMoves[0] == MOVE_NULL) {
-    for (MoveEntry* entry = begin; entry < end; ++entry) AddRootMove(position, stack, entry->move, rootMoves);
-    return;
+  if (searchMoves && searchMoves[0] != MOVE_NULL) {
+    // Named moves must be moves of this position (any generated move: the
+    // make test decides), and each counts once.
+    MoveEntry all[MAX_ROOT_MOVES];
+    MoveEntry* allEnd = GenerateMoves(position, all);
+    for (int i = 0; i < MAX_ROOT_MOVES && searchMoves[i] != MOVE_NULL; ++i) {
+      const MoveCode move = searchMoves[i];
+      if (!Contains(all, allEnd, move) && !Contains(begin, end, move)) continue;
+      bool seen = false;
+      for (int k = 0; k < rootMoves.count && !seen; ++k) seen = rootMoves.entries[k].move == move;
+      if (!seen) AddRootMove(position, stack, move, rootMoves);
+    }
+    // A list that names no legal move limits nothing.
+    if (rootMoves.count > 0) return;
   }
-  // Named moves must be moves of this position (any generated move: the
-  // make test below decides), and each counts once.
-  MoveEntry all[MAX_ROOT_MOVES];
-  MoveEntry* allEnd = GenerateMoves(position, all);
-  for (int i = 0; searchMoves[i] != MOVE_NULL && i < MAX_ROOT_MOVES; ++i) {
-    const MoveCode move = searchMoves[i];
-    if (!Contains(all, allEnd, move) && !Contains(begin, end, move)) continue;
-    bool seen = false;
-    for (int k = 0; k < rootMoves.count && !seen; ++k) seen = rootMoves.entries[k].move == move;
-    if (!seen) AddRootMove(position, stack, move, rootMoves);
-  }
+  for (MoveEntry* entry = begin; entry < end; ++entry) AddRootMove(position, stack, entry->move, rootMoves);
 }
 
 // Easy move of the first iteration: the best quiescence score by more than a pawn.
