@@ -240,13 +240,14 @@ void BookWriter::Add(const TextPosition& position, const std::vector<BookMoveSpe
 
 void BookWriter::AddRaw(const std::vector<u8>& encoded, const std::vector<u8>& movePairs, EntryStats stats) {
   std::vector<u8> entry = EntryBytes(encoded, movePairs, stats);
-  entries_[encoded] = std::vector<u8>(entry.begin() + static_cast<long>(encoded.size()), entry.end());
+  entries_[std::string(encoded.begin(), encoded.end())] = std::vector<u8>(entry.begin() + static_cast<long>(encoded.size()), entry.end());
 }
 
 std::string BookWriter::Write(const std::string& dir, const std::string& name, int indexBits) const {
   const u32 mask = (1u << indexBits) - 1;
   std::map<u32, std::vector<std::vector<u8>>> buckets;   // hash AND mask -> entries
-  for (const auto& [encoded, rest] : entries_) {
+  for (const auto& [key, rest] : entries_) {
+    const std::vector<u8> encoded(key.begin(), key.end());
     EncodedPosition e{};
     std::copy(encoded.begin(), encoded.end(), e.bytes);
     e.length = static_cast<u32>(encoded.size());

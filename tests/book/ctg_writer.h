@@ -55,7 +55,7 @@ class BookWriter {
   std::string Write(const std::string& dir, const std::string& name, int indexBits = 4) const;
 
  private:
-  std::map<std::vector<u8>, std::vector<u8>> entries_;   // encoded position -> rest of the entry
+  std::map<std::string, std::vector<u8>> entries_;   // encoded position (as bytes) -> rest of the entry
 };
 
 // The statistics block and entry bytes as they stand on a page.

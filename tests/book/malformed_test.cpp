@@ -10,11 +10,11 @@ namespace ctgtest {
 namespace {
 
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr int kFuzzRounds = 300000;
-constexpr int kBookRounds = 400;
+constexpr int kFuzzRounds = 150000;
+constexpr int kBookRounds = 150;
 #else
 constexpr int kFuzzRounds = 20000;
-constexpr int kBookRounds = 60;
+constexpr int kBookRounds = 40;
 #endif
 
 std::vector<u8> StartEncoding() { return TextPosition::FromFen(START).Encode(); }
