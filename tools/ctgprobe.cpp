@@ -15,6 +15,7 @@
 #include "board/position.h"
 #include "board/zobrist.h"
 #include "book/book.h"
+#include "platform/output.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void PrintMoves(const BookEntry& entry) {
     const u64 weight = theBook.MoveWeight(move, annotation, recommended);
     char text[16] = "-";
     if (move != 0) FormatMove(move, text);
-    std::printf("  move %-6s code 0x%02X annotation %u weight %llu%s\n", text, code, annotation,
+    Print("  move %-6s code 0x%02X annotation %u weight %llu%s\n", text, code, annotation,
                 static_cast<unsigned long long>(weight), recommended ? " recommended" : "");
   }
 }
@@ -52,29 +53,29 @@ int main(int argc, char** argv) {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::printf("fen %s\n", line.c_str());
+    Print("fen %s\n", line.c_str());
     if (!SetFen(line.c_str())) continue;   // SetFen has said "Error FEN"
     EncodedPosition encoded;
     if (!theBook.EncodePosition(encoded)) {
-      std::printf("encoded (does not fit a book entry)\n");
+      Print("encoded (does not fit a book entry)\n");
       continue;
     }
-    std::printf("encoded");
-    for (u32 i = 0; i < encoded.length; ++i) std::printf(" %02X", encoded.bytes[i]);
-    std::printf("\nhash 0x%08X\n", cBook::HashPosition(encoded));
+    Print("encoded");
+    for (u32 i = 0; i < encoded.length; ++i) Print(" %02X", encoded.bytes[i]);
+    Print("\nhash 0x%08X\n", cBook::HashPosition(encoded));
     if (bookPath == nullptr) continue;
 
     BookEntry entry;
     if (!theBook.ProbePosition(entry)) {
-      std::printf("not in book\n");
+      Print("not in book\n");
       continue;
     }
-    std::printf("entry wins %u losses %u draws %u recommendation %u\n", entry.wins, entry.losses, entry.draws,
+    Print("entry wins %u losses %u draws %u recommendation %u\n", entry.wins, entry.losses, entry.draws,
                 entry.recommendation);
     PrintMoves(entry);
     const MoveCode move = theBook.GetBookMove();
     char text[16];
-    std::printf("book move %s\n", move != 0 ? FormatMove(move, text) : "none");
+    Print("book move %s\n", move != 0 ? FormatMove(move, text) : "none");
   }
   theBook.CloseFiles();
   return 0;
