@@ -16,6 +16,7 @@ std::string Dispatch(const std::string& line) {
 }
 
 u64 KeyOfFen(const char* fen) {
+  EnsureEngineTables();
   SetFen(fen);
   return rootPosition.key;
 }
