@@ -34,7 +34,7 @@ inline int RankOf64(int s) { return s >> 3; }
 
 // Does the man on `from` attack `target`? Pawns of side 0 move up when
 // invert is 0.
-inline bool Attacks(PieceType type, int side, u32 invert, int from, int target, const bool* occupied) {
+inline bool Attacks(PieceType type, int side, u32 invert, int from, int target, u64 occupied) {
   int df = FileOf64(target) - FileOf64(from), dr = RankOf64(target) - RankOf64(from);
   if (df == 0 && dr == 0) return false;
   switch (type) {
@@ -52,17 +52,17 @@ inline bool Attacks(PieceType type, int side, u32 invert, int from, int target, 
   int stepFile = (df > 0) - (df < 0), stepRank = (dr > 0) - (dr < 0);
   for (int f = FileOf64(from) + stepFile, r = RankOf64(from) + stepRank; f != FileOf64(target) || r != RankOf64(target);
        f += stepFile, r += stepRank)
-    if (occupied[r * 8 + f]) return false;
+    if ((occupied >> (r * 8 + f)) & 1) return false;
   return true;
 }
 
 // Legal for the index scheme with `mover` to move: distinct squares, kings
 // apart, pawns on ranks 2-7, the side not to move not in check.
 inline bool IsLegalPlacement(const TableMen& men, const Placement& at, int mover, u32 invert = 0) {
-  bool occupied[64] = {};
+  u64 occupied = 0;
   for (int i = 0; i < men.count; i++) {
-    if (occupied[at[i]]) return false;
-    occupied[at[i]] = true;
+    if ((occupied >> at[i]) & 1) return false;
+    occupied |= u64{1} << at[i];
     if (men.type[i] == PAWN && (at[i] < 8 || at[i] > 55)) return false;
   }
   const int target = at[1 - mover];

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -64,17 +65,18 @@ SweepResult SweepCanonical(int id, int side, bool onlySomeKingSquares) {
   SweepResult result;
   Placement at{};
   auto visit = [&] {
-    bool occupied[64] = {};
-    for (int i = 0; i < men.count; i++) occupied[at[i]] = true;
+    u64 occupied = 0;
+    for (int i = 0; i < men.count; i++) occupied |= u64{1} << at[i];
     for (int i = 2; i < men.count; i++)
       if (men.side[i] == side && Attacks(men.type[i], side, 0, at[i], at[1 - side], occupied)) return;
     result.positions++;
     const u64 index = function(lists[0], lists[1], NO_EN_PASSANT, 0);
     if (index >= space || index >= record.entryCount[side] || seen[index]) {
       if (result.failures++ == 0) {
-        result.firstFailure = std::string(record.name) + " side " + std::to_string(side) + " index " +
-                              std::to_string(index) + " squares";
-        for (int i = 0; i < men.count; i++) result.firstFailure += " " + std::to_string(at[i]);
+        char text[128];
+        std::snprintf(text, sizeof text, "%s side %d index %llu squares %d %d %d %d", record.name, side,
+                      static_cast<unsigned long long>(index), at[0], at[1], at[2], at[3]);
+        result.firstFailure = text;
       }
       return;
     }

@@ -55,7 +55,9 @@ TEST_F(IndexTables, RelativeSquaresAndCounts) {
       int next = 0;
       for (int s = 0; s < 64; s++) {
         u8 r = relativeSquare[kind][k2 * 64 + s];
-        if (r != NO_RELATIVE_SQUARE) EXPECT_EQ(r, next++);
+        if (r == NO_RELATIVE_SQUARE) continue;
+        EXPECT_EQ(r, next);
+        next++;
       }
       EXPECT_EQ(next, allowedSquareCount[kind][k2]);
     }
