@@ -16,14 +16,14 @@ using namespace index_test;
 
 namespace {
 
-std::vector<std::string> RunTbprobe(const std::vector<std::string>& fens) {
+std::vector<std::string> RunTbprobe(const std::vector<std::string>& fens, const std::string& options = "") {
   const std::string input =
       (std::filesystem::temp_directory_path() / ("tbprobe_in_" + std::to_string(getpid()) + ".txt")).string();
   {
     std::ofstream out(input);
     for (const std::string& fen : fens) out << fen << "\n";
   }
-  const std::string command = std::string(VORNA_TOOLS_DIR) + "/tbprobe < " + input;
+  const std::string command = std::string(VORNA_TOOLS_DIR) + "/tbprobe " + options + " < " + input;
   std::vector<std::string> lines;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[256];
@@ -61,6 +61,29 @@ TEST_F(Tbprobe, LocatesEntriesAsTheProbeDoes) {
   const std::vector<std::string> lines = RunTbprobe(fens);
   ASSERT_EQ(lines.size(), cases.size());
   for (std::size_t i = 0; i < cases.size(); i++) EXPECT_EQ(lines[i], cases[i].second) << cases[i].first;
+}
+
+// With --path the raw entry follows: a plain kqk.nbw whose byte i is
+// i % 126 + 1 (read back as byte + 32640); the missing .nbb side gives 32767.
+TEST_F(Tbprobe, AppendsTheRawEntryOfRegisteredTables) {
+  if (!std::filesystem::exists(std::string(VORNA_TOOLS_DIR) + "/tbprobe")) GTEST_SKIP() << "tbprobe not built";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tbprobe_tables_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const u64 count = tablebaseDescriptors[FindTableByName("kqk")].entryCount[0];
+  {
+    std::ofstream out(dir / "kqk.nbw", std::ios::binary);
+    for (u64 i = 0; i < count; i++) out.put(static_cast<char>(i % 126 + 1));
+  }
+  const u64 white = Index("kqk", 0, "Ke1 Qf1", "Ke8"), black = Index("kqk", 1, "Ke1 Qf1", "Ke8");
+  const std::vector<std::string> lines =
+      RunTbprobe({"4k3/8/8/8/8/8/8/4KQ2 w - - 0 1", "4k3/8/8/8/8/8/8/4KQ2 b - - 0 1", "4k3/8/8/8/8/8/8/4KR2 w - - 0 1"},
+                 "--path " + dir.string());
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "kqk 0 0 " + std::to_string(white) + " " + std::to_string(white % 126 + 1 + 32640));
+  EXPECT_EQ(lines[1], "kqk 1 0 " + std::to_string(black) + " 32767");
+  EXPECT_EQ(lines[2], "krk 0 0 " + std::to_string(Index("krk", 0, "Ke1 Rf1", "Ke8")) + " 32767");
 }
 
 }  // namespace
