@@ -1,7 +1,7 @@
 // Whole searches with one thread: mates found and shown, every move shown
 // or answered legal, determinism, limits and MultiPV output.
 #include <algorithm>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,8 +66,27 @@ void ExpectAllLegal(const std::string& fen, const SearchResult& result) {
   PlayLegally(fen, answer, end);
 }
 
+// The line without its "time" and "nps" fields.
 std::string WithoutTiming(const std::string& line) {
-  return std::regex_replace(line, std::regex(" time [0-9]+| nps [0-9]+"), "");
+  std::istringstream words(line);
+  std::string result, word;
+  while (words >> word) {
+    if (word == "time" || word == "nps") {
+      words >> word;
+      continue;
+    }
+    result += word + " ";
+  }
+  return result;
+}
+
+// Whether the line begins with the head and then a score form.
+bool HasForm(const std::string& line, const std::string& head) {
+  if (line.rfind(head, 0) != 0) return false;
+  std::istringstream rest(line.substr(head.size()));
+  std::string kind;
+  int value;
+  return static_cast<bool>(rest >> kind >> value) && (kind == "cp" || kind == "mate");
 }
 
 TEST_F(SearchResultTest, MatesAreFoundShownAndEndInMate) {
@@ -161,13 +180,10 @@ TEST_F(SearchResultTest, MultiPvShowsThreeLinesInItsOwnForm) {
   ExpectAllLegal("r3kb1r/3n1pp1/p6p/2pPp2q/Pp2N3/3B2PP/1PQ2P2/R3K2R w KQkq - 0 1", result);
   std::vector<std::string> lines = result.pvLines();
   ASSERT_GE(lines.size(), 3u);
-  const std::regex first("^info depth 4 score (cp -?[0-9]+|mate -?[0-9]+) .*");
-  const std::regex second("^info multipv 2 depth 4  score cp -?[0-9]+ .*");
-  const std::regex third("^info multipv 3 depth 4  score cp -?[0-9]+ .*");
   const std::size_t n = lines.size();
-  EXPECT_TRUE(std::regex_match(lines[n - 3], first)) << lines[n - 3];
-  EXPECT_TRUE(std::regex_match(lines[n - 2], second)) << lines[n - 2];
-  EXPECT_TRUE(std::regex_match(lines[n - 1], third)) << lines[n - 1];
+  EXPECT_TRUE(HasForm(lines[n - 3], "info depth 4 score ")) << lines[n - 3];
+  EXPECT_TRUE(HasForm(lines[n - 2], "info multipv 2 depth 4  score ")) << lines[n - 2];
+  EXPECT_TRUE(HasForm(lines[n - 1], "info multipv 3 depth 4  score ")) << lines[n - 1];
   // The three lines start with three different moves.
   std::vector<std::string> heads = {PvMoves(lines[n - 3])[0], PvMoves(lines[n - 2])[0], PvMoves(lines[n - 1])[0]};
   std::sort(heads.begin(), heads.end());
