@@ -99,9 +99,11 @@ TEST_F(RandomPositions, NumbersAndSymmetries) {
         const int others = men.count - 2;
         const int a = 2 + static_cast<int>(random() % static_cast<unsigned>(others));
         const int b = others > 1 ? 2 + (a - 2 + 1 + static_cast<int>(random() % static_cast<unsigned>(others - 1))) % others : a;
+        // like men: each unordered pair of squares once
+        const bool like = men.side[a] == men.side[b] && men.type[a] == men.type[b];
         numbers.clear();
         for (int sa = 0; sa < 64; sa++) {
-          for (int sb = 0; sb < (a == b ? 1 : 64); sb++) {
+          for (int sb = like && a != b ? sa + 1 : 0; sb < (a == b ? 1 : 64); sb++) {
             at[a] = sa;
             if (a != b) at[b] = sb;
             if (!IsLegalPlacement(men, at, side)) continue;
