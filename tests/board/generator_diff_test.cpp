@@ -50,6 +50,7 @@ bool PinnedByLifting(const cPosition& p, Square s, Square king, Colour attacker)
   cPosition lifted;
   CopyPosition(lifted, p);
   lifted.board()[s] = EMPTY_SQUARE;
+  BuildPieceLists(lifted);
   return IsSquareAttacked(lifted, king, attacker) && !IsSquareAttacked(p, king, attacker);
 }
 

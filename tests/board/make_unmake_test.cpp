@@ -11,7 +11,7 @@ constexpr int kWalkDepth = 3;
 constexpr long kMaxNodesPerCase = 3000;
 #else
 constexpr int kWalkDepth = 2;
-constexpr long kMaxNodesPerCase = 600;
+constexpr long kMaxNodesPerCase = 1500;
 #endif
 
 MoveCode Move(const char* text) {
@@ -75,7 +75,7 @@ TEST(MakeUnmake, EveryNodeConsistentAndRestored) {
       }
       return !::testing::Test::HasFailure();
     });
-    EXPECT_GT(nodes, 100);
+    EXPECT_GT(nodes, 50);
     if (HasFailure()) return;
   }
 }

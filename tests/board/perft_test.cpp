@@ -18,7 +18,7 @@ struct PerftCase {
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
 constexpr u64 kNodeBudget = 200'000'000;   // deep counts in the optimised build only
 #else
-constexpr u64 kNodeBudget = 300'000;
+constexpr u64 kNodeBudget = 1'500'000;
 #endif
 
 const PerftCase kCases[] = {
