@@ -48,13 +48,15 @@ MoveEntry* AddEnPassant(const cPosition& position, MoveEntry* list, bool onlySaf
 // square of the king's path (its ends included) may be attacked.
 bool CastlingPathFree(const cPosition& position, Square king, Square rook, Square kingTarget, Square rookTarget) {
   const u8* board = position.board();
-  Colour opp = static_cast<Colour>(position.opponent);
-  for (Square s = std::min(king, kingTarget); s <= std::max(king, kingTarget); ++s) {
+  Square kingLow = std::min(king, kingTarget), kingHigh = std::max(king, kingTarget);
+  for (Square s = kingLow; s <= kingHigh; ++s)
     if (board[s] != EMPTY_SQUARE && s != king && s != rook) return false;
-    if (IsSquareAttacked(position, s, opp)) return false;
-  }
   for (Square s = std::min(rook, rookTarget); s <= std::max(rook, rookTarget); ++s)
     if (s != king && s != rook && board[s] != EMPTY_SQUARE) return false;
+  // The attack tests last: they cost the most.
+  Colour opp = static_cast<Colour>(position.opponent);
+  for (Square s = kingLow; s <= kingHigh; ++s)
+    if (IsSquareAttacked(position, s, opp)) return false;
   return true;
 }
 
