@@ -15,20 +15,18 @@ u64 Choose(u64 n, int k) {
   return n * (n - 1) * (n - 2) / 6;
 }
 
-// Digit of a like set from its (distinct) numbers: C(v3,3) + C(v2,2) + v1
-// with v1 < v2 < v3. Returns false when two numbers are equal.
-inline bool SetDigit(u32* v, int count, u64& digit) {
+// Digit of a set from its men's distinct numbers: C(v3,3) + C(v2,2) + v1
+// with v1 < v2 < v3, whatever slot order the men came in.
+inline u64 SetDigit(u32* v, int count) {
   if (count >= 2 && v[0] > v[1]) std::swap(v[0], v[1]);
   if (count == 3) {
     if (v[1] > v[2]) std::swap(v[1], v[2]);
     if (v[0] > v[1]) std::swap(v[0], v[1]);
   }
-  for (int i = 1; i < count; i++)
-    if (v[i] == v[i - 1]) return false;
-  digit = v[0];
+  u64 digit = v[0];
   if (count >= 2) digit += Choose(v[1], 2);
   if (count == 3) digit += Choose(v[2], 3);
-  return true;
+  return digit;
 }
 
 constexpr u64 Bit(u32 square) { return u64{1} << square; }
@@ -72,7 +70,6 @@ u64 Compute(const IndexPlan& plan, const SquareList& first, const SquareList& se
       plan.family == PAWN_FAMILY ? kingPairIndexPawns[gK1][gK2] : kingPairIndexNoPawns[gK1][gK2];
   if (kingPair == NO_KING_PAIR) return ENTRY_NOT_AVAILABLE;
 
-  if (sK1 == sK2) return ENTRY_NOT_AVAILABLE;
   u64 placed = Bit(sK1) | Bit(sK2);   // kings and group men, in S
   u64 groupPawns = 0;
   u64 value = static_cast<u64>(kingPair);
@@ -93,9 +90,7 @@ u64 Compute(const IndexPlan& plan, const SquareList& first, const SquareList& se
         if (relative[g] == NO_RELATIVE_SQUARE) return ENTRY_NOT_AVAILABLE;
         reduced[m] = relative[g] - (k1Allowed != 0 && gK1 < g ? 1 : 0);
       }
-      u64 digit = 0;
-      if (!SetDigit(reduced, set.count, digit)) return ENTRY_NOT_AVAILABLE;
-      digits = digits * Choose(available, set.count) + digit;
+      digits = digits * Choose(available, set.count) + SetDigit(reduced, set.count);
     }
     value = static_cast<u64>(plan.groupOffsets[kingPair]) + digits;
   }
@@ -133,9 +128,7 @@ u64 Compute(const IndexPlan& plan, const SquareList& first, const SquareList& se
       const u32 s = tailSquares[i][m];
       numbers[m] = s - base - CountBelow(before, s);
     }
-    u64 digit = 0;
-    SetDigit(numbers, set.count, digit);
-    value = value * plan.tailRadix[i] + digit;
+    value = value * plan.tailRadix[i] + SetDigit(numbers, set.count);
   }
   return value;
 }

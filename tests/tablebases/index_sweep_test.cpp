@@ -22,7 +22,7 @@ namespace {
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 constexpr bool FULL_SWEEP = true;
 #else
-constexpr bool FULL_SWEEP = false;   // sanitizer builds: K1 on a few squares only
+constexpr bool FULL_SWEEP = false;   // sanitizer builds: four men with K1 on c2 only
 #endif
 
 // Enumerates the men from `next` on into the lists, skipping occupied
@@ -31,7 +31,7 @@ template <typename Visit>
 void PlaceRest(const TableMen& men, const int* slot, Placement& at, u64 occupied, SquareList* lists, int next,
                Visit& visit) {
   if (next == men.count) {
-    visit();
+    visit(occupied);
     return;
   }
   const bool like = next > 2 && men.side[next] == men.side[next - 1] && men.type[next] == men.type[next - 1];
@@ -64,9 +64,7 @@ SweepResult SweepCanonical(int id, int side, bool onlySomeKingSquares) {
   SquareList lists[2] = {};
   SweepResult result;
   Placement at{};
-  auto visit = [&] {
-    u64 occupied = 0;
-    for (int i = 0; i < men.count; i++) occupied |= u64{1} << at[i];
+  auto visit = [&](u64 occupied) {
     for (int i = 2; i < men.count; i++)
       if (men.side[i] == side && Attacks(men.type[i], side, 0, at[i], at[1 - side], occupied)) return;
     result.positions++;
@@ -85,7 +83,7 @@ SweepResult SweepCanonical(int id, int side, bool onlySomeKingSquares) {
   };
   for (int k1 = 0; k1 < 64; k1++) {
     const bool canonical = pawns ? FileOf64(k1) <= 3 : inTriangle[k1] != 0;
-    if (!canonical || (onlySomeKingSquares && k1 % 9 != 1)) continue;
+    if (!canonical || (onlySomeKingSquares && k1 != 10)) continue;
     for (int k2 = 0; k2 < 64; k2++) {
       if (!pawns && FileOf64(k1) == RankOf64(k1) && FileOf64(k2) < RankOf64(k2)) continue;
       const int df = FileOf64(k1) - FileOf64(k2), dr = RankOf64(k1) - RankOf64(k2);
@@ -141,6 +139,7 @@ bool KingsOnFoldedDiagonal(int k1, int k2) {
 // its symmetric images.
 TEST_F(Sweep, ThreeMenAllOrientations) {
   for (int id = 1; id <= 5; id++) {
+    if (!FULL_SWEEP && id != 1 && id != 2) continue;   // sanitizer builds: kpk and knk
     const TableMen men(tablebaseDescriptors[id].name);
     const bool pawns = HasPawns(men);
     for (int side = 0; side < 2; side++) {
