@@ -214,7 +214,7 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
   i32 movesSearched = 0;
   MoveEntry* cursor = e.moves;
   while (alpha < beta) {
-    if (threadSlots[thread].stop.load(std::memory_order_relaxed) || cursor >= child.moves) break;
+    if (ThreadStopped(thread) || cursor >= child.moves) break;
     const MoveCode move = PickNextMove(cursor, child.moves, movesSearched < 16);
     if (move == 0) break;
 

@@ -112,7 +112,7 @@ i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha,
   MoveEntry* cursor = e.moves;
   int count = 0;
   while (alpha < beta) {
-    if (threadSlots[thread].stop.load(std::memory_order_relaxed) || cursor >= end) break;
+    if (ThreadStopped(thread) || cursor >= end) break;
     const MoveCode move = PickNextMove(cursor, end, count < 4);
     if (move == 0) break;
     if (deltaPruning && MoveGain(position, move) + e.staticEval < alpha - margin && MovePromotion(move) == 0 &&
@@ -146,7 +146,7 @@ i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha,
     cursor = e.moves;
     int checks = 0;
     while (alpha < beta) {
-      if (threadSlots[thread].stop.load(std::memory_order_relaxed) || cursor >= end) break;
+      if (ThreadStopped(thread) || cursor >= end) break;
       const MoveCode move = PickNextMove(cursor, end, checks < 4);
       if (move == 0) break;
       if (!IsLegalMove(position, move)) continue;

@@ -295,7 +295,7 @@ void AddRootMove(cPosition& position, SearchStackEntry* stack, MoveCode move, Ro
 }
 
 void RootSearch(const MoveCode* searchMoves) {
-  if (engineParams.maxCpus > 1) WakeWorkerThreads();
+  WakeWorkerThreads();
   theHash.NewSearch();
   theNalimov.probeCount = 0;
   theNalimov.hitCount = 0;
@@ -335,6 +335,7 @@ void InfoAndTimeCheck() {
     lastInfoTime = 0;
   } else if (elapsed - lastInfoTime >= 1000) {
     const u64 nodes = NodeCount();
+    LockGuard guard(outputLock);
     Print("info nodes %llu nps %llu time %llu hashfull %u tbhits %llu\n", static_cast<unsigned long long>(nodes),
           static_cast<unsigned long long>(nodes * 1000 / static_cast<u64>(elapsed)),
           static_cast<unsigned long long>(elapsed), theHash.HashFull(),

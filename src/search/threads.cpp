@@ -1,15 +1,162 @@
-// One-thread build of the split hook: no worker ever helps, so every node is
-// searched by the thread that reached it.
 #include "search/threads.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "eval/pawns.h"
+#include "platform/clock.h"
+#include "platform/event.h"
+#include "platform/spin_wait.h"
+#include "platform/thread.h"
+#include "search/alphabeta.h"
+#include "uci/engine_params.h"
 
 ThreadSlot threadSlots[MAX_THREADS];
+SplitPoint splitPoints[SPLIT_POINT_COUNT];
+std::atomic<int> splitPointCount[MAX_THREADS];
+Lock splitLock;
+Lock outputLock;
 
-void InitThreads() { AllocPawnTables(MAX_THREADS); }
-void StopThreads() {}
-void WakeWorkerThreads() {}
-bool IdleWorkerExists(int) { return false; }
-bool Split(cPosition&, SearchStackEntry*, int, i32*, i32*, bool, i32*, i32, i32*, MoveEntry*, MoveEntry*, int) {
-  return false;
+namespace {
+
+// An idle worker that found no work for this many rounds sleeps on its
+// event until a split hands it work (or for PARK_MS at most), so that idle
+// workers stop taking time from the searching ones.
+constexpr int PARK_ROUNDS = 4096;
+constexpr int PARK_MS = 20;
+// The command thread waiting at its split point polls at least this often.
+constexpr i64 WAIT_POLL_MS = 5;
+
+std::atomic<int> activeThreads{1};
+std::atomic<bool> threadsExit{false};
+bool workersStarted = false;   // command thread only
+
+// Never destroyed: a worker may still sleep on its event while the process
+// ends, and a condition variable must not be destroyed under a waiter.
+AutoResetEvent* const threadEvents = new AutoResetEvent[MAX_THREADS];
+std::thread* const workerThreads = new std::thread[MAX_THREADS];
+
+bool MustSleep(int thread) {
+  return !threadsExit.load(std::memory_order_acquire) &&
+         (currentSearchState.load(std::memory_order_acquire) == SEARCH_IDLE ||
+          thread >= activeThreads.load(std::memory_order_acquire));
+}
+
+// The owner of waitFor leaves its wait only while nobody has picked it as a
+// helper: under the split lock it stops being idle, so no split can take it
+// afterwards. False when a split has just reserved it: that work comes first.
+bool LeaveSplitWait(int thread) {
+  LockGuard guard(splitLock);
+  ThreadSlot& slot = threadSlots[thread];
+  if (!slot.idle.load(std::memory_order_relaxed)) return false;
+  slot.idle.store(false, std::memory_order_relaxed);
+  return true;
+}
+
+// The command thread has no node of its own while it waits: it polls on
+// the nodes of the others, and on the clock.
+class WaitPoller {
+ public:
+  WaitPoller() : nodes_(NodeCount()), time_(ClockMs()) {}
+  void Poll() {
+    const u64 nodes = NodeCount();
+    const i64 now = ClockMs();
+    if (nodes - nodes_ < pollInterval && now - time_ < WAIT_POLL_MS) return;
+    CommandThreadPoll();
+    nodes_ = nodes;
+    time_ = now;
+  }
+
+ private:
+  u64 nodes_;
+  i64 time_;
+};
+
+}  // namespace
+
+int ActiveThreads() { return activeThreads.load(std::memory_order_relaxed); }
+
+void InitThreads() {
+  AllocPawnTables(MAX_THREADS);
+  if (workersStarted) return;
+  threadsExit.store(false, std::memory_order_relaxed);
+  for (int t = 0; t < MAX_THREADS; ++t) splitPointCount[t].store(0, std::memory_order_relaxed);
+  for (int t = 1; t < MAX_THREADS; ++t) {
+    ThreadSlot& slot = threadSlots[t];
+    slot.stop.store(false, std::memory_order_relaxed);
+    slot.workAssigned.store(false, std::memory_order_relaxed);
+    slot.idle.store(true, std::memory_order_relaxed);
+    slot.running.store(false, std::memory_order_relaxed);
+  }
+  for (int t = 1; t < MAX_THREADS; ++t) {
+    workerThreads[t] = StartThread(WorkerThreadMain, t);
+    SpinWait spin;
+    while (!threadSlots[t].running.load(std::memory_order_acquire)) spin.Pause();
+  }
+  workersStarted = true;
+}
+
+void StopThreads() {
+  if (!workersStarted) return;
+  activeThreads.store(MAX_THREADS, std::memory_order_release);
+  for (ThreadSlot& slot : threadSlots) slot.stop.store(true, std::memory_order_relaxed);
+  threadsExit.store(true, std::memory_order_release);
+  for (int t = 1; t < MAX_THREADS; ++t) threadEvents[t].Set();
+  for (int t = 1; t < MAX_THREADS; ++t) {
+    SpinWait spin;
+    while (threadSlots[t].running.load(std::memory_order_acquire)) spin.Pause();
+    workerThreads[t].join();
+    // Nobody may hand work to a thread that has ended.
+    threadSlots[t].idle.store(false, std::memory_order_relaxed);
+  }
+  workersStarted = false;
+}
+
+void WakeWorkerThreads() {
+  const int cpus = std::clamp(engineParams.maxCpus, 1, MAX_THREADS);
+  activeThreads.store(cpus, std::memory_order_release);
+  for (int t = 1; t < cpus; ++t) threadEvents[t].Set();
+}
+
+void WakeThread(int thread) { threadEvents[thread].Set(); }
+
+void WorkerThreadMain(int index) { ThreadLoop(index, nullptr); }
+
+void ThreadLoop(int thread, SplitPoint* waitFor) {
+  ThreadSlot& slot = threadSlots[thread];
+  const bool worker = waitFor == nullptr;
+  if (worker) slot.running.store(true, std::memory_order_release);
+  SpinWait spin;
+  WaitPoller poller;
+
+  for (;;) {
+    if (worker) {
+      // The exit flag counts only here: an owner waiting at its split point
+      // has a node to finish.
+      if (threadsExit.load(std::memory_order_acquire)) {
+        slot.running.store(false, std::memory_order_release);
+        return;
+      }
+      while (MustSleep(thread)) threadEvents[thread].Wait();
+    }
+
+    if (slot.workAssigned.load(std::memory_order_acquire)) {
+      slot.workAssigned.store(false, std::memory_order_relaxed);
+      SplitWorker(slot.assignedSplit.load(std::memory_order_relaxed), thread);
+      slot.idle.store(true, std::memory_order_release);
+      spin.Reset();
+      continue;
+    }
+
+    if (!worker) {
+      if (waitFor->workers.load(std::memory_order_acquire) == 0 && LeaveSplitWait(thread)) return;
+      if (thread == 0) poller.Poll();
+      spin.Pause();
+    } else if (spin.Rounds() >= PARK_ROUNDS) {
+      threadEvents[thread].WaitFor(PARK_MS);
+      spin.Reset();
+    } else {
+      spin.Pause();
+    }
+  }
 }

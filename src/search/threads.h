@@ -1,38 +1,71 @@
-// The search's hook into the worker threads: thread slots, the split test
-// and the start-up/shutdown of the workers.
+// Worker threads and split points: up to eight threads share the nodes of
+// one search. Thread 0 is the command thread, 1..7 are workers started once.
 #pragma once
 #include <atomic>
 
 #include "board/position.h"
+#include "platform/lock.h"
 #include "search/search_globals.h"
 #include "search/search_stack.h"
-
-struct SplitPoint;
+#include "search/split_point.h"
 
 struct alignas(64) ThreadSlot {
   std::atomic<SplitPoint*> assignedSplit{nullptr};
-  std::atomic<bool> stop{false};        // abandon the current work (a cut-off elsewhere, or quit)
-  std::atomic<bool> running{false};
-  std::atomic<bool> idle{false};
+  std::atomic<bool> stop{false};        // abandon all work (quit); also stops the helpers of its split points
+  std::atomic<bool> running{false};     // a worker inside its loop
+  std::atomic<bool> idle{false};        // may be given work
   std::atomic<bool> workAssigned{false};
   std::atomic<bool> currLineRequested{false};
+  // The split point whose moves the thread is searching now (none outside
+  // split points); read and written by the thread itself only.
+  SplitPoint* activeSplit = nullptr;
 };
 extern ThreadSlot threadSlots[MAX_THREADS];
 
-// Pawn tables for every thread, locks, events and the workers.
+extern SplitPoint splitPoints[SPLIT_POINT_COUNT];   // index thread x 8 + level
+extern std::atomic<int> splitPointCount[MAX_THREADS];
+extern Lock splitLock;    // creating, joining and taking down split points
+extern Lock outputLock;   // the periodic info output
+
+// Pawn tables for every thread, then the workers (asleep until a search).
+// Starts the workers again after StopThreads.
 void InitThreads();
 // Ends every worker; returns when all have left their loops.
 void StopThreads();
-// Wakes workers 1..7 at a search start (when Max CPUs is above 1).
+// At a search start: takes Max CPUs for this search and wakes the workers
+// below it.
 void WakeWorkerThreads();
+// Threads taking part in the current search (Max CPUs as the threads read it).
+int ActiveThreads();
+
+// Signals the thread's event (a worker asleep or resting between splits).
+void WakeThread(int thread);
+
+void WorkerThreadMain(int index);
+// The work loop: a worker's own loop (waitFor null) or an owner waiting at
+// its split point, helping meanwhile; returns when waitFor has no workers.
+void ThreadLoop(int thread, SplitPoint* waitFor);
+
 // Whether some other thread may help `thread` at a split point.
 bool IdleWorkerExists(int thread);
 // Shares the remaining moves of a node; true when the node was finished by
 // the split point (alpha, beta, bestScore and the node's variation updated).
+// A split point voided by a stop leaves movesSearched 0.
 bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i32* beta, bool pvNode, i32* bestScore,
            i32 depth, i32* movesSearched, MoveEntry* nextMove, MoveEntry* endMove, int thread);
+// Searches moves of the split point until none is left, the window closes
+// or the thread is stopped.
+void SplitWorker(SplitPoint* sp, int thread);
 
+// Whether the thread must abandon its current work: the search is stopped,
+// or a split point it works under (at any depth of nesting) was cut off or
+// belongs to a stopped thread.
 inline bool ThreadStopped(int thread) {
-  return currentSearchState.load(std::memory_order_relaxed) == SEARCH_STOP ||
-         threadSlots[thread].stop.load(std::memory_order_relaxed);
+  if (currentSearchState.load(std::memory_order_relaxed) == SEARCH_STOP) return true;
+  const ThreadSlot& slot = threadSlots[thread];
+  if (slot.stop.load(std::memory_order_relaxed)) return true;
+  for (const SplitPoint* sp = slot.activeSplit; sp; sp = sp->parent)
+    if (sp->stop.load(std::memory_order_relaxed) || threadSlots[sp->master].stop.load(std::memory_order_relaxed))
+      return true;
+  return false;
 }

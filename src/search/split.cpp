@@ -1,0 +1,217 @@
+// Split points: handing the remaining moves of a node to idle threads, and
+// the move loop every participant runs on its own copy of the node.
+#include <algorithm>
+
+#include "board/make_move.h"
+#include "search/alphabeta.h"
+#include "search/order.h"
+#include "search/pruning.h"
+#include "search/threads.h"
+#include "uci/engine_params.h"
+
+namespace {
+
+// A waiting owner may only help threads that work for its own topmost split
+// point, so that it is free again when its own helpers finish (with two
+// threads the other one always does).
+bool CanHelp(int helper, int master, int cpus) {
+  if (!threadSlots[helper].idle.load(std::memory_order_acquire)) return false;
+  const int levels = splitPointCount[helper].load(std::memory_order_relaxed);
+  if (levels == 0 || cpus == 2) return true;
+  const SplitPoint& topmost = splitPoints[helper * MAX_SPLIT_LEVELS + levels - 1];
+  return topmost.slaves[master].load(std::memory_order_relaxed);
+}
+
+// An entry above the split ply as a fresh search finds it.
+void CleanEntry(SearchStackEntry& e, int ply) {
+  e.pv[ply] = MOVE_NONE;
+  e.currentMove = e.killer1 = e.killer2 = e.mateKiller = MOVE_NONE;
+  e.staticEval = 0;
+  e.evalDone = false;
+  e.evalTerms = EvalInfo{};
+  e.inCheck = e.evasionCount = 0;
+  e.extension = 0;
+  e.reduced = e.recapture = false;
+}
+
+// The thread's copy of the node: the position, the owner's entries 0..ply,
+// clean entries above, the child lists in the copy's own buffer.
+void CopyNode(SplitPoint& sp, int thread, const cPosition& position, const SearchStackEntry* stack) {
+  CopyPosition(sp.positions[thread], position);
+  SearchStack& copy = sp.stacks[thread];
+  std::copy(stack, stack + sp.ply + 1, copy.entries);
+  for (int ply = sp.ply + 1; ply < STACK_SIZE; ++ply) CleanEntry(copy.entries[ply], ply);
+  copy.entries[sp.ply + 1].moves = copy.moveBuffer;
+  copy.entries[sp.ply + 1].movesLimit = copy.moveBuffer + MOVE_BUFFER_SIZE;
+}
+
+// The next move of the node's list, or 0 when none is left.
+MoveCode TakeMove(SplitPoint& sp) {
+  LockGuard guard(sp.lock);
+  if (sp.nextMove >= sp.endMove) return 0;
+  return PickNextMove(sp.nextMove, sp.endMove, sp.movesSearched < 16);
+}
+
+// One move of the split point, searched like a later move of the main
+// search. Every result is judged against the alpha its window was built
+// on: a move that beats that alpha is searched again with the current
+// window, so no move is skipped when alpha rises meanwhile.
+i32 SearchMove(SplitPoint& sp, cPosition& position, SearchStackEntry* stack, MoveCode move, i32 movesSearched,
+               int thread) {
+  const int ply = sp.ply;
+  const i32 beta = sp.beta;
+  SearchStackEntry& e = stack[ply];
+  const i32 alpha = sp.alpha.load(std::memory_order_relaxed);
+
+  e.currentMove = move;
+  MoveUndo undo;
+  MakeMove(position, move, undo);
+  stack[ply + 1].evalDone = false;
+  const i32 ext = MoveExtension(position, e, false);
+  const i32 newDepth = sp.depth - 60 + ext;
+
+  i32 s = alpha + 1;
+  if (ext == 0 && movesSearched >= 4 && engineParams.lateMoveReduction != 2 && CanReduce(position, sp.pvNode, move)) {
+    e.reduced = true;
+    s = -AlphaBetaSearch(position, stack, ply + 1, -alpha - 1, -alpha, sp.depth - 120, false, true, thread);
+    e.reduced = false;
+  }
+  if (s > alpha) {
+    s = -AlphaBetaSearch(position, stack, ply + 1, -alpha - 1, -alpha, newDepth, false, true, thread);
+    if (s > alpha && s < beta) {
+      const i32 current = sp.alpha.load(std::memory_order_relaxed);
+      if (current < beta)
+        s = -AlphaBetaSearch(position, stack, ply + 1, -beta, -current, newDepth, false, true, thread);
+    }
+  }
+  UnmakeMove(position, move, undo);
+  return s;
+}
+
+}  // namespace
+
+bool IdleWorkerExists(int master) {
+  const int cpus = ActiveThreads();
+  for (int i = 0; i < cpus; ++i)
+    if (i != master && CanHelp(i, master, cpus)) return true;
+  return false;
+}
+
+bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i32* beta, bool pvNode, i32* bestScore,
+           i32 depth, i32* movesSearched, MoveEntry* nextMove, MoveEntry* endMove, int master) {
+  const int cpus = ActiveThreads();
+  ThreadSlot& owner = threadSlots[master];
+  int helpers[MAX_THREADS];
+  int helperCount = 0;
+  int level;
+  SplitPoint* sp;
+  {
+    LockGuard guard(splitLock);
+    level = splitPointCount[master].load(std::memory_order_relaxed);
+    // A stopped thread opens nothing: its helpers would start on a line
+    // that is already abandoned.
+    if (level >= MAX_SPLIT_LEVELS || ThreadStopped(master)) return false;
+    for (int i = 0; i < cpus; ++i)
+      if (i != master && CanHelp(i, master, cpus)) helpers[helperCount++] = i;
+    if (helperCount == 0) return false;
+
+    sp = &splitPoints[master * MAX_SPLIT_LEVELS + level];
+    splitPointCount[master].store(level + 1, std::memory_order_relaxed);
+    sp->masterStack = stack;
+    sp->parent = owner.activeSplit;
+    sp->ply = ply;
+    sp->depth = depth;
+    sp->beta = *beta;
+    sp->pvNode = pvNode;
+    sp->master = master;
+    sp->stop.store(false, std::memory_order_relaxed);
+    sp->alpha.store(*alpha, std::memory_order_relaxed);
+    sp->bestScore = *bestScore;
+    sp->nextMove = nextMove;
+    sp->endMove = endMove;
+    sp->movesSearched = *movesSearched;
+    sp->aborted.store(false, std::memory_order_relaxed);
+    for (std::atomic<bool>& slave : sp->slaves) slave.store(false, std::memory_order_relaxed);
+    // Reserved: no longer idle, so no other split takes them.
+    for (int k = 0; k < helperCount; ++k) {
+      const int i = helpers[k];
+      sp->slaves[i].store(true, std::memory_order_relaxed);
+      threadSlots[i].idle.store(false, std::memory_order_relaxed);
+      threadSlots[i].assignedSplit.store(sp, std::memory_order_relaxed);
+    }
+    owner.assignedSplit.store(sp, std::memory_order_relaxed);
+    sp->workers.store(helperCount + 1, std::memory_order_relaxed);
+  }
+
+  // The copies are made outside the lock; handing over the work publishes them.
+  CopyNode(*sp, master, position, stack);
+  owner.workAssigned.store(true, std::memory_order_release);
+  for (int k = 0; k < helperCount; ++k) {
+    const int i = helpers[k];
+    CopyNode(*sp, i, position, stack);
+    threadSlots[i].workAssigned.store(true, std::memory_order_release);
+    WakeThread(i);
+  }
+
+  ThreadLoop(master, sp);
+
+  {
+    LockGuard guard(splitLock);
+    *alpha = sp->alpha.load(std::memory_order_relaxed);
+    *beta = sp->beta;
+    *bestScore = sp->bestScore;
+    // A void result must not be stored or passed up as a score.
+    *movesSearched = sp->aborted.load(std::memory_order_relaxed) ? 0 : sp->movesSearched;
+    splitPointCount[master].store(level, std::memory_order_relaxed);
+  }
+  return true;
+}
+
+void SplitWorker(SplitPoint* sp, int thread) {
+  ThreadSlot& slot = threadSlots[thread];
+  SplitPoint* const outer = slot.activeSplit;
+  slot.activeSplit = sp;
+
+  cPosition& position = sp->positions[thread];
+  SearchStackEntry* stack = sp->stacks[thread].entries;
+  const int ply = sp->ply;
+  const i32 beta = sp->beta;
+  const Colour side = static_cast<Colour>(position.sideToMove);
+
+  while (sp->alpha.load(std::memory_order_relaxed) < beta && !ThreadStopped(thread)) {
+    const MoveCode move = TakeMove(*sp);
+    if (move == 0) break;
+    if (!IsLegalMove(position, move)) continue;
+    i32 n;
+    {
+      LockGuard guard(sp->lock);
+      n = ++sp->movesSearched;
+    }
+
+    const i32 score = SearchMove(*sp, position, stack, move, n, thread);
+    if (ThreadStopped(thread)) break;
+
+    LockGuard guard(sp->lock);
+    if (score > sp->bestScore && !ThreadStopped(thread)) {
+      sp->bestScore = score;
+      if (score > sp->alpha.load(std::memory_order_relaxed)) {
+        sp->alpha.store(score, std::memory_order_relaxed);
+        UpdateSplitPv(sp->masterStack, stack, ply);
+        if (score >= beta) {
+          UpdateKillersHistory(sp->masterStack, ply, move, side, sp->depth, score);
+          sp->stop.store(true, std::memory_order_relaxed);
+        }
+      }
+    }
+  }
+
+  LockGuard guard(sp->lock);
+  // Left because of a stop that is not this split point's own cut-off: the
+  // moves are not all searched, so the node has no result.
+  if (ThreadStopped(thread) && !sp->stop.load(std::memory_order_relaxed))
+    sp->aborted.store(true, std::memory_order_relaxed);
+  sp->slaves[thread].store(false, std::memory_order_relaxed);
+  slot.activeSplit = outer;
+  // The last touch of the record: once the owner sees 0 it may reuse it.
+  sp->workers.fetch_sub(1, std::memory_order_acq_rel);
+}

@@ -1,0 +1,50 @@
+// The record of one split point: a node whose remaining moves several
+// threads search together, each on its own copy of the position and stack.
+#pragma once
+#include <atomic>
+
+#include "board/position.h"
+#include "platform/lock.h"
+#include "search/search_globals.h"
+#include "search/search_stack.h"
+
+constexpr int MAX_SPLIT_LEVELS = 8;   // nested split points of one thread
+constexpr int SPLIT_POINT_COUNT = MAX_THREADS * MAX_SPLIT_LEVELS;
+
+struct SplitPoint {
+  // One copy of the node per thread; entries 0..ply of each stack come from
+  // the owner, the entries above start clean, and the child move lists live
+  // in the stack's own buffer.
+  cPosition positions[MAX_THREADS];
+  SearchStack stacks[MAX_THREADS];
+
+  // Set by the owner before the helpers are given the split point, fixed
+  // while it lives; every participant reads them at every node.
+  alignas(64) SearchStackEntry* masterStack = nullptr;   // the owner's stack: results go into its row
+  SplitPoint* parent = nullptr;   // the split point the owner was working for, if any
+  i32 ply = 0;
+  i32 depth = 0;
+  i32 beta = 0;
+  bool pvNode = false;
+  int master = 0;
+  // A cut-off: every participant leaves.
+  std::atomic<bool> stop{false};
+
+  // Raised under the lock, read without it for the windows of new searches.
+  alignas(64) std::atomic<i32> alpha{0};
+
+  alignas(64) Lock lock;
+  // Guarded by the lock.
+  i32 bestScore = 0;
+  MoveEntry* nextMove = nullptr;
+  MoveEntry* endMove = nullptr;
+  i32 movesSearched = 0;
+  // A participant left because of a stop from outside: the result is void.
+  std::atomic<bool> aborted{false};
+  // Threads still working on it, the owner included (decremented under the
+  // lock; the owner waits for 0 without it).
+  std::atomic<int> workers{0};
+  // Per thread: works for this split point (read without a lock by threads
+  // looking for someone to help).
+  std::atomic<bool> slaves[MAX_THREADS] = {};
+};
