@@ -108,7 +108,7 @@ MoveEntry* GenerateMoves(const cPosition& position, MoveEntry* list) {
     } else {
       for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
         int target = board[s + *d];
-        if (target == EMPTY_SQUARE || IsEnemy(target, opp)) list = Add(list, s, s + *d, type, TypeOf(target) & 7);
+        if (target == EMPTY_SQUARE || IsEnemy(target, opp)) list = Add(list, s, s + *d, type, TypeOf(target));
       }
     }
   }
@@ -184,7 +184,7 @@ MoveEntry* GenerateEvasions(const cPosition& position, MoveEntry* list) {
     int target = board[t];
     if ((target == EMPTY_SQUARE || IsEnemy(target, opp)) &&
         !IsSquareAttackedAfter(position, t, opp, king, NO_SQUARE, NO_SQUARE))
-      list = Add(list, king, t, KING, TypeOf(target) & 7);
+      list = Add(list, king, t, KING, TypeOf(target));
   }
   if (position.checkerCount != 1) return list;
 
@@ -229,7 +229,7 @@ MoveEntry* GenerateEvasions(const cPosition& position, MoveEntry* list) {
         for (Square t = p + *d;; t += *d) {
           int target = board[t];
           if (target != EMPTY_SQUARE && !IsEnemy(target, opp)) break;
-          if (hits(t)) list = Add(list, p, t, type, TypeOf(target) & 7);
+          if (hits(t)) list = Add(list, p, t, type, TypeOf(target));
           if (target != EMPTY_SQUARE) break;
         }
       }
@@ -238,7 +238,7 @@ MoveEntry* GenerateEvasions(const cPosition& position, MoveEntry* list) {
         Square t = p + *d;
         int target = board[t];
         if (allowed(*d) && (target == EMPTY_SQUARE || IsEnemy(target, opp)) && hits(t))
-          list = Add(list, p, t, type, TypeOf(target) & 7);
+          list = Add(list, p, t, type, TypeOf(target));
       }
     }
   }
