@@ -139,7 +139,7 @@ bool KingsOnFoldedDiagonal(int k1, int k2) {
 // its symmetric images.
 TEST_F(Sweep, ThreeMenAllOrientations) {
   for (int id = 1; id <= 5; id++) {
-    if (!FULL_SWEEP && id != 1 && id != 2) continue;   // sanitizer builds: kpk and knk
+    if (!FULL_SWEEP && id != 2) continue;   // sanitizer builds: knk alone
     const TableMen men(tablebaseDescriptors[id].name);
     const bool pawns = HasPawns(men);
     for (int side = 0; side < 2; side++) {
