@@ -1,12 +1,10 @@
 #include "tablebases/index_tables.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
 
-#include "platform/output.h"
+#include "tablebases/fatal_error.h"
 #include "tablebases/index_plan.h"
 
 const u8* relativeSquare[MAN_KIND_COUNT];
@@ -19,12 +17,9 @@ u64 groupTotals[2][COMPOSITION_KEYS];
 std::atomic<u64> allocatedBytes{0};
 std::once_flag buildOnce;
 
+// The blocks live until the process ends; a failed allocation is fatal.
 void* AllocateOrDie(std::size_t bytes) {
-  void* block = ::operator new(bytes, std::nothrow);
-  if (block == nullptr) {
-    Print("*** No se pueden reservar %d bytes de memoria\n", static_cast<int>(bytes));
-    std::exit(1);
-  }
+  void* block = CheckedAlloc(bytes);
   allocatedBytes.fetch_add(bytes, std::memory_order_relaxed);
   return block;
 }
