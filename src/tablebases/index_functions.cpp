@@ -1,5 +1,6 @@
 #include "tablebases/index_functions.h"
 
+#include <array>
 #include <utility>
 
 #include "tablebases/index_plan.h"
@@ -8,6 +9,20 @@
 namespace {
 
 constexpr u32 BAD_SQUARE = 64;
+
+// The eight square maps of S: bit 0 mirrors files, bit 1 ranks, bit 2
+// reflects in the a1-h8 diagonal afterwards.
+constexpr std::array<std::array<u8, 64>, 8> MakeSymmetryMaps() {
+  std::array<std::array<u8, 64>, 8> maps{};
+  for (int m = 0; m < 8; m++) {
+    for (int x = 0; x < 64; x++) {
+      int y = x ^ ((m & 1) ? 7 : 0) ^ ((m & 2) ? 56 : 0);
+      maps[m][x] = static_cast<u8>((m & 4) ? (y & 7) * 8 + (y >> 3) : y);
+    }
+  }
+  return maps;
+}
+constexpr std::array<std::array<u8, 64>, 8> symmetryMaps = MakeSymmetryMaps();
 
 u64 Choose(u64 n, int k) {
   if (k == 1) return n;
@@ -46,21 +61,18 @@ u64 Compute(const IndexPlan& plan, const SquareList& first, const SquareList& se
   const u32 k2 = (*lists[1 - plan.mover])[SQUARE_LIST_KING];
   if (k1 > 63 || k2 > 63) return ENTRY_NOT_AVAILABLE;
 
-  // Symmetry transform S into the canonical orientation.
+  // Symmetry transform S into the canonical orientation, as a square map.
   u32 mask;
-  bool reflect = false;
+  u32 reflect = 0;
   if (plan.family == PAWN_FAMILY) {
     mask = pawnMirrorMask[k1] ^ invertMask[invert != 0 ? 1 : 0];
   } else {
     mask = quadrantMirrorMask[k1];
-    u32 s1 = k1 ^ mask, s2 = k2 ^ mask;
-    reflect = !(inTriangle[s1] && (onOrBelowDiagonal[s2] || offDiagonal[s1]));
+    const u32 s1 = k1 ^ mask, s2 = k2 ^ mask;
+    reflect = (inTriangle[s1] && (onOrBelowDiagonal[s2] || offDiagonal[s1])) ? 0 : 1;
   }
-  auto transform = [&](u32 x) -> u32 {
-    if (x > 63) return BAD_SQUARE;
-    x ^= mask;
-    return reflect ? diagonalReflect[x] : x;
-  };
+  const u8* map = symmetryMaps[(mask & 1) | ((mask >> 2) & 2) | (reflect << 2)].data();
+  auto transform = [map](u32 x) -> u32 { return x > 63 ? BAD_SQUARE : map[x]; };
   // The group frame G mirrors the ranks when the mover is the second side
   // with pawns in its group, so that its pawns move towards rank 8.
   const u32 flip = plan.flipped ? 56 : 0;
