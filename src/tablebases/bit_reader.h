@@ -11,21 +11,17 @@ class BitReader {
   BitReader(const u8* data, std::size_t size) : data_(data), size_(size) {}
 
   // The next count bits (0..32) as a number, without taking them.
-  u32 Peek(int count) const {
+  u32 Peek(int count) {
     if (count == 0) return 0;
-    std::size_t byte = position_ >> 3;
-    u64 window = 0;
-    if (byte + 8 <= size_) {
-      for (int i = 0; i < 8; ++i) window = (window << 8) | data_[byte + i];
-    } else {
-      for (int i = 0; i < 8; ++i) window = (window << 8) | (byte + i < size_ ? data_[byte + i] : 0);
-    }
-    window <<= (position_ & 7);
-    return static_cast<u32>(window >> (64 - count));
+    if (bits_ < count) Refill();
+    return static_cast<u32>(window_ >> (64 - count));
   }
   void Skip(int count) {
-    position_ += static_cast<std::size_t>(count);
-    if (position_ > size_ * 8) overrun_ = true;
+    if (bits_ < count) Refill();
+    window_ <<= count;
+    bits_ -= count;
+    consumed_ += static_cast<std::size_t>(count);
+    if (consumed_ > size_ * 8) overrun_ = true;
   }
   u32 Take(int count) {
     u32 value = Peek(count);
@@ -33,11 +29,24 @@ class BitReader {
     return value;
   }
   bool Overrun() const { return overrun_; }
-  std::size_t BitPosition() const { return position_; }
+  std::size_t BitPosition() const { return consumed_; }
 
  private:
+  // Tops the window up to at least 57 bits, left-aligned.
+  void Refill() {
+    while (bits_ <= 56) {
+      const u64 byte = next_ < size_ ? data_[next_] : 0;
+      ++next_;
+      window_ |= byte << (56 - bits_);
+      bits_ += 8;
+    }
+  }
+
   const u8* data_;
   std::size_t size_;
-  std::size_t position_ = 0;
+  std::size_t next_ = 0;
+  u64 window_ = 0;
+  int bits_ = 0;
+  std::size_t consumed_ = 0;
   bool overrun_ = false;
 };

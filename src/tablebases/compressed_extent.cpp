@@ -179,7 +179,8 @@ u32 DecodeBlock(DecodeBuffer& buffer, const CompressedExtent& extent, u32 size) 
     // longer than the rest of the block is cut at its end.
     const u32 count = length < size - position ? length : size - position;
     const u8* source = out + position - distance;
-    for (u32 i = 0; i < count; ++i) out[position + i] = source[i];
+    if (static_cast<u32>(distance) >= count) std::memcpy(out + position, source, count);
+    else for (u32 i = 0; i < count; ++i) out[position + i] = source[i];
     position += count;
   }
   return 0;

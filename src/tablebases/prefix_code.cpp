@@ -77,21 +77,6 @@ bool BuildPrefixTable(const u8* lengths, int symbolCount, PrefixTable table) {
   return true;
 }
 
-int DecodePrefixSymbol(BitReader& reader, const PrefixTable& table) {
-  int entry = table.entries[reader.Peek(table.firstBits)];
-  if (entry >= 0) {
-    reader.Skip(entry & 31);
-    return entry >> 5;
-  }
-  reader.Skip(table.firstBits);
-  for (int depth = 0; entry < 0; ++depth) {
-    int pair = -entry;
-    if (depth > MAX_CODE_LENGTH || pair + 1 >= table.size) return -1;
-    entry = table.entries[pair + static_cast<int>(reader.Take(1))];
-  }
-  return entry;
-}
-
 namespace {
 
 // The plain form: a width, then each length in that many bits, a length of 0

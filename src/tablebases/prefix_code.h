@@ -23,7 +23,20 @@ bool BuildPrefixTable(const u8* lengths, int symbolCount, PrefixTable table);
 
 // Next symbol of the stream; -1 for a table fault (never with a table built
 // above). Running out of input shows in reader.Overrun().
-int DecodePrefixSymbol(BitReader& reader, const PrefixTable& table);
+inline int DecodePrefixSymbol(BitReader& reader, const PrefixTable& table) {
+  int entry = table.entries[reader.Peek(table.firstBits)];
+  if (entry >= 0) {
+    reader.Skip(entry & 31);
+    return entry >> 5;
+  }
+  reader.Skip(table.firstBits);
+  for (int depth = 0; entry < 0; ++depth) {
+    int pair = -entry;
+    if (depth > MAX_CODE_LENGTH || pair + 1 >= table.size) return -1;
+    entry = table.entries[pair + static_cast<int>(reader.Take(1))];
+  }
+  return entry;
+}
 
 // Reads count code lengths in the file's compact form; false when damaged.
 bool ReadCodeLengths(BitReader& reader, u8* lengths, int count);

@@ -20,7 +20,9 @@ class CacheTest : public ::testing::Test {
   void TearDown() override { theNalimov.SetPathAndCache("", 1); }
   void Scan(int expectedMen = -1) {
     const i32 men = theNalimov.SetPathAndCache(dir_.path().c_str(), 1);
-    if (expectedMen >= 0) ASSERT_EQ(men, expectedMen);
+    if (expectedMen >= 0) {
+      ASSERT_EQ(men, expectedMen);
+    }
   }
   TempDir dir_;
 };

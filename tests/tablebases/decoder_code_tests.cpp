@@ -1,12 +1,14 @@
 // Header checksum, prefix-code tables and the compact code-length form.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "tablebases/support/compressed_writer.h"
 #include "tablebases/bit_reader.h"
 #include "tablebases/checksum.h"
+#include "tablebases/compressed_extent.h"
 #include "tablebases/prefix_code.h"
 
 namespace {
@@ -170,6 +172,17 @@ TEST(DecoderCodeLengths, AllZeroFlagAndRunsPastTheEnd) {
   cut.Put(3, 5);
   BitReader cutReader(cut.bytes().data(), cut.bytes().size());
   EXPECT_FALSE(ReadCodeLengths(cutReader, read.data(), 100));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DecoderSignature, IsTheFormatsTitle) {
+  const char title[] = "Compressed by DATACOMP v 1.0 (c) 1991--1998 Andrew Kadatch\r\n";
+  ASSERT_EQ(sizeof title - 1, 60u);
+  EXPECT_EQ(std::memcmp(compressedSignature, title, 60), 0);
+  for (int i = 60; i < 64; ++i) EXPECT_EQ(compressedSignature[i], 0) << i;
 }
 
 }  // namespace

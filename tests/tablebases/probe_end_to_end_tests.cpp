@@ -70,12 +70,16 @@ TEST(ProbeEndToEnd, GoReportsTbhitsAMateAndAWinningMove) {
   for (const Case& c : cases) {
     const Reply reply = RunEngine(dir.path(), c);
     ASSERT_GE(reply.bestmove.size(), 13u) << c.fen << ": " << reply.bestmove;
-    if (c.blackPawn >= 0) EXPECT_GT(reply.tbhits, 0u) << c.fen;
+    if (c.blackPawn >= 0) {
+      EXPECT_GT(reply.tbhits, 0u) << c.fen;
+    }
     EXPECT_TRUE(reply.mateFound) << c.fen;
     // Black, to move after the reply, is lost in the solved table.
     const int from = SquareOf(reply.bestmove, 9), to = SquareOf(reply.bestmove, 11);
     ASSERT_TRUE(from == c.wk || from == c.x) << reply.bestmove;
-    if (c.blackPawn >= 0) ASSERT_EQ(to, c.blackPawn) << c.fen << ": " << reply.bestmove;
+    if (c.blackPawn >= 0) {
+      ASSERT_EQ(to, c.blackPawn) << c.fen << ": " << reply.bestmove;
+    }
     const int wk = from == c.wk ? to : c.wk;
     const int x = from == c.x ? to : c.x;
     EXPECT_GE(tbtest::Solved().Table(c.extra).Value(wk, c.bk, x, BLACK), 0) << c.fen << ": " << reply.bestmove;

@@ -112,14 +112,18 @@ TEST_P(ProbeTables, PositionsFromFen) {
     ASSERT_TRUE(SetFen(c.fen)) << c.fen;
     i32 score = 12345;
     ASSERT_TRUE(theNalimov.Probe(rootPosition, score, 0)) << c.fen;
-    if (c.score == 1) EXPECT_GT(score, 29000) << c.fen;
-    else if (c.score == -1) EXPECT_LT(score, -29000) << c.fen;
-    else EXPECT_EQ(score, c.score) << c.fen;
+    if (c.score == 1) {
+      EXPECT_GT(score, 29000) << c.fen;
+    } else if (c.score == -1) {
+      EXPECT_LT(score, -29000) << c.fen;
+    } else {
+      EXPECT_EQ(score, c.score) << c.fen;
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndCompressed, ProbeTables, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Compressed" : "Plain"; });
+                         [](const auto& param) { return param.param ? "Compressed" : "Plain"; });
 
 TEST(ProbeConversion, ScoresOfTheEntryScale) {
   struct Case {
@@ -137,7 +141,9 @@ TEST(ProbeConversion, ScoresOfTheEntryScale) {
   for (const Case& c : cases) {
     i32 score = 0;
     EXPECT_EQ(ConvertTableValue(c.value, c.ply, score), c.ok) << c.value;
-    if (c.ok) EXPECT_EQ(score, c.score) << c.value;
+    if (c.ok) {
+      EXPECT_EQ(score, c.score) << c.value;
+    }
   }
 }
 
