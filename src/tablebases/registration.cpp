@@ -169,7 +169,9 @@ bool RegisterExtent(const char* directory, int id, int side, int extent) {
 }
 
 i32 ScanTablebases(const char* path) {
-  CloseAllTableFiles();
+  // The cache holds blocks of the files about to be forgotten: it is laid
+  // out anew after the scan.
+  DetachBlockCache();
   ResetCacheLocks();
   for (int id = 1; id < TABLEBASE_COUNT; ++id) {
     tablebaseDescriptors[id].fileLock[0].store(0, std::memory_order_relaxed);
