@@ -6,10 +6,13 @@
 #include "search/alphabeta.h"
 #include "search/order.h"
 #include "search/pruning.h"
+#include "search/split_search.h"
 #include "search/threads.h"
 #include "uci/engine_params.h"
 
 namespace {
+
+std::atomic<u64> splitsMade{0};
 
 // A waiting owner may only help threads that work for its own topmost split
 // point, so that it is free again when its own helpers finish (with two
@@ -52,16 +55,13 @@ MoveCode TakeMove(SplitPoint& sp) {
   return PickNextMove(sp.nextMove, sp.endMove, sp.movesSearched < 16);
 }
 
-// One move of the split point, searched like a later move of the main
-// search. Every result is judged against the alpha its window was built
-// on: a move that beats that alpha is searched again with the current
-// window, so no move is skipped when alpha rises meanwhile.
-i32 SearchMove(SplitPoint& sp, cPosition& position, SearchStackEntry* stack, MoveCode move, i32 movesSearched,
-               int thread) {
+}  // namespace
+
+i32 SearchSplitMove(SplitPoint& sp, cPosition& position, SearchStackEntry* stack, MoveCode move, i32 movesSearched,
+                    i32 alpha, int thread) {
   const int ply = sp.ply;
   const i32 beta = sp.beta;
   SearchStackEntry& e = stack[ply];
-  const i32 alpha = sp.alpha.load(std::memory_order_relaxed);
 
   e.currentMove = move;
   MoveUndo undo;
@@ -88,7 +88,7 @@ i32 SearchMove(SplitPoint& sp, cPosition& position, SearchStackEntry* stack, Mov
   return s;
 }
 
-}  // namespace
+u64 SplitCount() { return splitsMade.load(std::memory_order_relaxed); }
 
 bool IdleWorkerExists(int master) {
   const int cpus = ActiveThreads();
@@ -142,16 +142,18 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
     owner.assignedSplit.store(sp, std::memory_order_relaxed);
     sp->workers.store(helperCount + 1, std::memory_order_relaxed);
   }
+  splitsMade.fetch_add(1, std::memory_order_relaxed);
 
-  // The copies are made outside the lock; handing over the work publishes them.
+  // The copies are made outside the lock, all before any helper starts:
+  // helpers write their results into the owner's stack. Handing over the
+  // work publishes them.
   CopyNode(*sp, master, position, stack);
-  owner.workAssigned.store(true, std::memory_order_release);
+  for (int k = 0; k < helperCount; ++k) CopyNode(*sp, helpers[k], position, stack);
   for (int k = 0; k < helperCount; ++k) {
-    const int i = helpers[k];
-    CopyNode(*sp, i, position, stack);
-    threadSlots[i].workAssigned.store(true, std::memory_order_release);
-    WakeThread(i);
+    threadSlots[helpers[k]].workAssigned.store(true, std::memory_order_release);
+    WakeThread(helpers[k]);
   }
+  owner.workAssigned.store(true, std::memory_order_relaxed);
 
   ThreadLoop(master, sp);
 
@@ -188,7 +190,7 @@ void SplitWorker(SplitPoint* sp, int thread) {
       n = ++sp->movesSearched;
     }
 
-    const i32 score = SearchMove(*sp, position, stack, move, n, thread);
+    const i32 score = SearchSplitMove(*sp, position, stack, move, n, sp->alpha.load(std::memory_order_relaxed), thread);
     if (ThreadStopped(thread)) break;
 
     LockGuard guard(sp->lock);

@@ -53,6 +53,8 @@ bool IdleWorkerExists(int thread);
 // A split point voided by a stop leaves movesSearched 0.
 bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i32* beta, bool pvNode, i32* bestScore,
            i32 depth, i32* movesSearched, MoveEntry* nextMove, MoveEntry* endMove, int thread);
+// Split points opened since start-up (for tests and benchmarks).
+u64 SplitCount();
 // Searches moves of the split point until none is left, the window closes
 // or the thread is stopped.
 void SplitWorker(SplitPoint* sp, int thread);

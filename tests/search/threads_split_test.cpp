@@ -1,0 +1,133 @@
+// Split points by hand: stops that reach nested helpers, splits refused to
+// stopped or deeply nested owners, a split point voided by a stop from
+// outside, and a move whose window was built on an alpha that has risen
+// since.
+#include <string>
+
+#include "board/fen.h"
+#include "search/split_search.h"
+#include "search/search_globals.h"
+#include "search/threads.h"
+#include "threads_fixture.h"
+#include "threads_node.h"
+#include "uci/engine_params.h"
+
+namespace {
+
+const char* const MATE_IN_ONE = "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1";   // d1d8
+const char* const MIDDLEGAME = "r3kb1r/3n1pp1/p6p/2pPp2q/Pp2N3/3B2PP/1PQ2P2/R3K2R w KQkq - 0 1";
+constexpr i32 MATE_AT_PLY_2 = MATE_SCORE - 2;
+
+class ThreadsSplit : public ThreadsTest {
+ protected:
+  void SetUp() override {
+    ThreadsTest::SetUp();
+    ResetSearch();
+    infiniteSearch = true;   // the command thread's polls must not stop anything
+    currentSearchState = SEARCH_RUNNING;
+  }
+  void TearDown() override {
+    threadSlots[0].activeSplit = nullptr;
+    threadSlots[0].stop = false;
+    currentSearchState = SEARCH_IDLE;
+  }
+};
+
+TEST_F(ThreadsSplit, StopOfAnySplitPointAboveReachesTheThreadsBelowIt) {
+  SplitNode outer(MIDDLEGAME, -100, 100, 600, 1), inner(MIDDLEGAME, -100, 100, 600, 2);
+  inner.sp->parent = outer.sp.get();
+  threadSlots[0].activeSplit = inner.sp.get();   // thread 0 helps the inner one
+  EXPECT_FALSE(ThreadStopped(0));
+  outer.sp->stop = true;   // a cut-off two levels up
+  EXPECT_TRUE(ThreadStopped(0));
+  outer.sp->stop = false;
+  inner.sp->stop = true;
+  EXPECT_TRUE(ThreadStopped(0));
+  inner.sp->stop = false;
+  threadSlots[1].stop = true;   // the owner of the outer split point is stopped
+  EXPECT_TRUE(ThreadStopped(0));
+  threadSlots[1].stop = false;
+  EXPECT_FALSE(ThreadStopped(0));
+}
+
+TEST_F(ThreadsSplit, RefusedToAStoppedOwnerAndBeyondEightLevels) {
+  engineParams.maxCpus = 8;
+  WakeWorkerThreads();
+  ASSERT_TRUE(IdleWorkerExists(0));
+  SplitNode node(MIDDLEGAME, -100, 100, 600, 0);
+  SplitNode stopped(MIDDLEGAME, -100, 100, 600, 3);
+  stopped.sp->stop = true;
+  const u64 splitsBefore = SplitCount();
+  auto trySplit = [&] {
+    i32 alpha = -100, beta = 100, best = -200, searched = 1;
+    SearchStackEntry* entries = node.stack->entries;
+    return Split(node.position, entries, SplitNode::PLY, &alpha, &beta, true, &best, 600, &searched,
+                 entries[SplitNode::PLY].moves, entries[SplitNode::PLY + 1].moves, 0);
+  };
+
+  threadSlots[0].stop = true;
+  EXPECT_FALSE(trySplit());
+  threadSlots[0].stop = false;
+  threadSlots[0].activeSplit = stopped.sp.get();   // working under a cut-off split point
+  EXPECT_FALSE(trySplit());
+  threadSlots[0].activeSplit = nullptr;
+  currentSearchState = SEARCH_STOP;
+  EXPECT_FALSE(trySplit());
+  currentSearchState = SEARCH_RUNNING;
+  splitPointCount[0] = MAX_SPLIT_LEVELS;
+  EXPECT_FALSE(trySplit());
+  splitPointCount[0] = 0;
+  EXPECT_EQ(SplitCount(), splitsBefore);
+  engineParams.maxCpus = 1;
+  WakeWorkerThreads();
+}
+
+TEST_F(ThreadsSplit, AloneAWorkerSearchesEveryMoveAndWritesTheOwnersVariation) {
+  SplitNode node(MATE_IN_ONE, -SCORE_INFINITE, SCORE_INFINITE, 180, 0);
+  SplitWorker(node.sp.get(), 0);
+  const SplitPoint& sp = *node.sp;
+  EXPECT_EQ(sp.movesSearched, node.legalMoves);
+  EXPECT_EQ(sp.nextMove, sp.endMove);
+  EXPECT_EQ(sp.bestScore, MATE_AT_PLY_2);
+  EXPECT_EQ(sp.alpha.load(), MATE_AT_PLY_2);
+  EXPECT_EQ(MoveText(node.stack->entries[SplitNode::PLY].pv[SplitNode::PLY]), "d1d8");
+  EXPECT_FALSE(sp.aborted.load());
+  EXPECT_EQ(sp.workers.load(), 0);
+  EXPECT_FALSE(sp.slaves[0].load());
+  EXPECT_EQ(threadSlots[0].activeSplit, nullptr);
+}
+
+TEST_F(ThreadsSplit, LeavingOnAStopFromOutsideVoidsTheSplitPointButAnOwnCutOffDoesNot) {
+  SplitNode outside(MIDDLEGAME, -100, 100, 600, 1);
+  outside.sp->stop = true;
+  SplitNode voided(MIDDLEGAME, -100, 100, 600, 0);
+  voided.sp->parent = outside.sp.get();
+  SplitWorker(voided.sp.get(), 0);
+  EXPECT_TRUE(voided.sp->aborted.load());
+  EXPECT_EQ(voided.sp->workers.load(), 0);
+  EXPECT_EQ(voided.sp->movesSearched, 0);
+
+  SplitNode cut(MIDDLEGAME, -100, 100, 600, 0);
+  cut.sp->stop = true;
+  SplitWorker(cut.sp.get(), 0);
+  EXPECT_FALSE(cut.sp->aborted.load());
+  EXPECT_EQ(cut.sp->workers.load(), 0);
+  EXPECT_EQ(threadSlots[0].activeSplit, nullptr);
+}
+
+// The window of a move is built on the alpha read when it was taken; by the
+// time the first search returns, another thread has raised alpha. A move
+// that beats the old alpha must still be searched with the new one.
+TEST_F(ThreadsSplit, AMoveAboveItsStaleAlphaIsSearchedAgainWithTheCurrentWindow) {
+  SplitNode node(MATE_IN_ONE, -SCORE_INFINITE, SCORE_INFINITE, 180, 0);
+  node.sp->alpha = 5000;   // raised meanwhile by another move
+  const MoveCode mate = ParseMove("d1d8");
+  SplitPoint& sp = *node.sp;
+  SearchStackEntry* stack = sp.stacks[0].entries;
+  EXPECT_EQ(SearchSplitMove(sp, sp.positions[0], stack, mate, 1, 0, 0), MATE_AT_PLY_2);
+  // A king move (a rook up, far below 5000) beats the old alpha only: the
+  // result stays an upper bound at or below the current one.
+  EXPECT_LE(SearchSplitMove(sp, sp.positions[0], stack, ParseMove("g1f1"), 5, 0, 0), 5000);
+}
+
+}  // namespace
