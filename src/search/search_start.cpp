@@ -113,7 +113,10 @@ void StartSearch(bool infinite, u32 wtime, u32 btime, u32 winc, u32 binc, u32 mo
   ResetSearch();
   theOptions.ApplyOptions(static_cast<Colour>(rootPosition.sideToMove));
 
-  if (!infinite && rootPosition.gamePly < 60 && engineParams.useBook) {
+  // Not while pondering (a book answer would send "bestmove" before
+  // "ponderhit") and not when the GUI restricts the root moves.
+  const bool restricted = searchMoves != nullptr && searchMoves[0] != 0;
+  if (!infinite && !ponder && !restricted && rootPosition.gamePly < 60 && engineParams.useBook) {
     const MoveCode move = theBook.GetBookMove();
     if (move != 0 && IsRootMove(move)) {
       bestMove = move;
