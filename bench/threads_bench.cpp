@@ -1,0 +1,112 @@
+// Scaling of the search over threads: for 1, 2, 4 and 8 threads (up to the
+// machine's cores) the nodes per second and the time to reach a fixed depth
+// over a fixed set of positions, with the speed-up over one thread
+// (geometric mean over the positions).
+// Usage: threads_bench [depth] [most threads]   (defaults 11 and 8)
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/init.h"
+#include "eval/king_safety.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "search/hash.h"
+#include "search/search_globals.h"
+#include "search/search_start.h"
+#include "search/threads.h"
+#include "uci/options.h"
+
+namespace {
+
+const char* const POSITIONS[] = {
+    "r3kb1r/3n1pp1/p6p/2pPp2q/Pp2N3/3B2PP/1PQ2P2/R3K2R w KQkq",
+    "1k1r3r/pp2qpp1/3b1n1p/3pNQ2/2pP1P2/2N1P3/PP4PP/1K1RR3 b",
+    "r6k/pp4p1/2p1b3/3pP3/7q/P2B3r/1PP2Q1P/2K1R1R1 w",
+    "2r2rk1/1p1bq3/p3p2p/3pPpp1/1P1Q4/P7/2P2PPP/2R1RBK1 b",
+    "r1b2r1k/pp2q1pp/2p2p2/2p1n2N/4P3/1PNP2QP/1PP2RP1/5RK1 w",
+    "r2qrnk1/pp3ppb/3b1n1p/1Pp1p3/2P1P2N/P5P1/1B1NQPBP/R4RK1 w",
+    "r2qkb1r/1b3ppp/p3pn2/1p6/1n1P4/1BN2N2/PP2QPPP/R1BR2K1 w kq",
+    "8/pp2r1k1/2p1p3/3pP2p/1P1P1P1P/P5KR/8/8 w",
+};
+constexpr int POSITION_COUNT = sizeof POSITIONS / sizeof POSITIONS[0];
+
+struct Run {
+  u64 nodes;
+  i64 ms;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const u32 depth = argc > 1 ? static_cast<u32>(std::atoi(argv[1])) : 11;
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int most = std::min(argc > 2 ? std::atoi(argv[2]) : MAX_THREADS, MAX_THREADS);
+  InitBoardTables();
+  InitKingSafety();
+  InitThreads();
+  theHash.Resize(64);
+  theOptions.DeclareTuningKeys();
+  theOptions.DeclareUciOptions();
+  theOptions.SetOptionText("OwnBook", "false");
+  int silent[2];
+  if (::pipe(silent) == 0) SetInputDescriptor(silent[0]);   // polls find no command
+
+  // The searches' own lines go to /dev/null; the figures to the real output.
+  const int out = ::dup(STDOUT_FILENO);
+  const int null = ::open("/dev/null", O_WRONLY);
+  std::FILE* report = ::fdopen(out, "w");
+  std::fprintf(report, "depth %u, %d positions, 64 MB hash cleared per search, %d cores\n", depth, POSITION_COUNT,
+               cores);
+
+  std::vector<int> counts;
+  for (int threads : {1, 2, 4, 8})
+    if (threads <= std::min(most, cores)) counts.push_back(threads);
+
+  std::vector<Run> single(POSITION_COUNT);
+  u64 singleNps = 0;
+  std::fprintf(report, "%7s %12s %9s %10s %9s %13s %8s\n", "threads", "nodes", "ms", "nodes/s", "nps gain",
+               "time-to-depth", "splits");
+  for (int threads : counts) {
+    theOptions.SetOptionText("Max CPUs", std::to_string(threads).c_str());
+    u64 nodes = 0;
+    i64 ms = 0;
+    double logSpeedUp = 0;
+    const u64 splitsBefore = SplitCount();
+    for (int i = 0; i < POSITION_COUNT; ++i) {
+      SetFen(POSITIONS[i]);
+      theOptions.ApplyOptions(static_cast<Colour>(rootPosition.sideToMove));
+      theHash.Clear();
+      GoLimits limits;
+      limits.depth = depth;
+      ::dup2(null, STDOUT_FILENO);
+      ResetSearch();
+      const i64 start = ClockMs();
+      SearchWithLimits(limits, nullptr);
+      const Run run{NodeCount(), std::max<i64>(ClockMs() - start, 1)};
+      ::dup2(out, STDOUT_FILENO);
+      currentSearchState = SEARCH_IDLE;
+      if (threads == 1) single[i] = run;
+      nodes += run.nodes;
+      ms += run.ms;
+      logSpeedUp += std::log(static_cast<double>(single[i].ms) / static_cast<double>(run.ms));
+    }
+    const u64 nps = nodes * 1000 / static_cast<u64>(ms);
+    if (threads == 1) singleNps = nps;
+    std::fprintf(report, "%7d %12llu %9lld %10llu %8.2fx %12.2fx %8llu\n", threads, static_cast<unsigned long long>(nodes),
+                 static_cast<long long>(ms), static_cast<unsigned long long>(nps),
+                 static_cast<double>(nps) / static_cast<double>(singleNps), std::exp(logSpeedUp / POSITION_COUNT),
+                 static_cast<unsigned long long>(SplitCount() - splitsBefore));
+    std::fflush(report);
+  }
+  std::fclose(report);
+  return 0;
+}
