@@ -30,6 +30,7 @@ std::atomic<int> seen[8];
 void RecordIndex(int index) { seen[index].fetch_add(1); }
 
 TEST(ThreadsPlatform, ThreadsGetTheirIndexByValue) {
+  for (std::atomic<int>& count : seen) count = 0;
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) threads.push_back(StartThread(RecordIndex, t));   // t changes at once
   for (std::thread& thread : threads) thread.join();

@@ -28,9 +28,11 @@ u64 WorkerNodes(int from, int to) {
   return sum;
 }
 
-// One search with the given thread count: a legal answer; splits and worker
-// nodes exactly when there are workers, none from workers above Max CPUs.
-void SearchWith(int cpus) {
+// One search with the given thread count: a legal answer; splits exactly
+// when there are workers, no nodes from workers at or above Max CPUs. Returns
+// the nodes of the workers below it (a helper that comes late to a split
+// point may find no move left, so one search may show none).
+u64 SearchWith(int cpus) {
   SCOPED_TRACE("Max CPUs " + std::to_string(cpus));
   engineParams.maxCpus = cpus;
   const u64 splitsBefore = SplitCount();
@@ -39,21 +41,24 @@ void SearchWith(int cpus) {
   EXPECT_EQ(WorkerNodes(cpus, MAX_THREADS), 0u);
   if (cpus == 1) {
     EXPECT_EQ(SplitCount(), splitsBefore);
-    EXPECT_EQ(WorkerNodes(1, MAX_THREADS), 0u);
   } else {
     EXPECT_GT(SplitCount(), splitsBefore);
-    EXPECT_GT(WorkerNodes(1, cpus), 0u);
   }
   for (int t = 0; t < MAX_THREADS; ++t) EXPECT_EQ(splitPointCount[t].load(), 0) << "thread " << t;
   EXPECT_FALSE(threadSlots[0].idle.load());
+  return WorkerNodes(1, cpus);
 }
 
 TEST_F(ThreadsSearch, TwoThreeAndEightThreadsAnswerLegallyAndShareTheNodes) {
-  for (int cpus : {2, 3, 8}) SearchWith(cpus);
+  u64 workerNodes = 0;
+  for (int cpus : {2, 3, 8}) workerNodes += SearchWith(cpus);
+  EXPECT_GT(workerNodes, 0u);
 }
 
 TEST_F(ThreadsSearch, MaxCpusChangedBetweenSearches) {
-  for (int cpus : {8, 1, 3, 2, 1, 8}) SearchWith(cpus);
+  u64 workerNodes = 0;
+  for (int cpus : {8, 1, 3, 2, 1, 8}) workerNodes += SearchWith(cpus);
+  EXPECT_GT(workerNodes, 0u);
 }
 
 struct Puzzle {
