@@ -37,8 +37,11 @@ TEST(ThreadsEvalCache, TornEntriesReadAsMisses) {
     workers.emplace_back([t, &wrong, &hits] {
       cPosition position{};
       for (int i = 0; i < rounds; ++i) {
-        // Every key maps to slot 0x1234: only the upper half differs.
-        const u64 upper = static_cast<u64>((i * 7 + t) % 64 + 1) * 0x9E3779B1u;
+        // Every key maps to slot 0x1234: only the upper half differs. A probe
+        // asks for the key this thread stored just before, so hits occur
+        // however the threads are scheduled.
+        const int round = i - i % 2;
+        const u64 upper = static_cast<u64>((round * 7 + t) % 64 + 1) * 0x9E3779B1u;
         position.key = (upper << 32) | 0x1234;
         i32 score, kingSafety[2], passed[2];
         if (i % 2 == 0) {
