@@ -8,39 +8,11 @@
 #include "board/fen.h"
 #include "board/init.h"
 #include "board/make_move.h"
-#include "board/movegen.h"
+#include "board/perft.h"
 #include "platform/clock.h"
 #include "uci/engine_params.h"
 
 namespace {
-
-// The engine's own legal moves: evasions in check, otherwise the generated
-// moves that pass IsLegal (en passant by making it, since IsLegal misses a
-// diagonal opened by the captured pawn).
-MoveEntry* LegalMoves(cPosition& position, MoveEntry* list) {
-  if (position.checkerCount != 0) return GenerateEvasions(position, list);
-  MoveEntry* end = GenerateMoves(position, list);
-  MoveEntry* out = list;
-  for (MoveEntry* e = list; e != end; ++e) {
-    bool legal = MoveIsEnPassant(e->move) ? IsLegalByMake(position, e->move) : IsLegal(position, e->move);
-    if (legal) *out++ = *e;
-  }
-  return out;
-}
-
-u64 Perft(cPosition& position, int depth) {
-  MoveEntry list[MAX_MOVES];
-  MoveEntry* end = LegalMoves(position, list);
-  if (depth <= 1) return static_cast<u64>(end - list);
-  u64 nodes = 0;
-  for (MoveEntry* e = list; e != end; ++e) {
-    MoveUndo undo;
-    MakeMove(position, e->move, undo);
-    nodes += Perft(position, depth - 1);
-    UnmakeMove(position, e->move, undo);
-  }
-  return nodes;
-}
 
 int Usage() {
   std::fprintf(stderr, "usage: perft [--chess960] [--bench] \"<FEN>\" <depth>\n");
@@ -76,7 +48,7 @@ int main(int argc, char** argv) {
   cPosition& position = rootPosition;
   long long start = static_cast<long long>(ClockMs());
   MoveEntry list[MAX_MOVES];
-  MoveEntry* end = LegalMoves(position, list);
+  MoveEntry* end = GenerateLegalMoves(position, list);
   u64 total = 0;
   char text[8];
   for (MoveEntry* e = list; e != end; ++e) {

@@ -16,6 +16,7 @@
 #include "board/init.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/perft.h"
 #include "board/position.h"
 #include "board/zobrist.h"
 #include "uci/engine_params.h"
@@ -75,37 +76,13 @@ inline std::vector<MoveCode> LegalByMake(cPosition& position) {
   return legal;
 }
 
-// The engine's own legal moves, as the search and the perft tool take them.
-inline MoveEntry* EngineLegalMoves(cPosition& position, MoveEntry* list) {
-  if (position.checkerCount != 0) return GenerateEvasions(position, list);
-  MoveEntry* end = GenerateMoves(position, list);
-  MoveEntry* out = list;
-  for (MoveEntry* e = list; e != end; ++e)
-    if (MoveIsEnPassant(e->move) ? IsLegalByMake(position, e->move) : IsLegal(position, e->move)) *out++ = *e;
-  return out;
-}
-
-inline u64 Perft(cPosition& position, int depth) {
-  MoveEntry list[MAX_MOVES];
-  MoveEntry* end = EngineLegalMoves(position, list);
-  if (depth <= 1) return static_cast<u64>(end - list);
-  u64 nodes = 0;
-  for (MoveEntry* e = list; e != end; ++e) {
-    MoveUndo undo;
-    MakeMove(position, e->move, undo);
-    nodes += Perft(position, depth - 1);
-    UnmakeMove(position, e->move, undo);
-  }
-  return nodes;
-}
-
 // Calls visit(position) at every node of the legal tree down to depth plies
 // (the root included); visit may stop the walk of a subtree by returning false.
 template <class Visit>
 void WalkTree(cPosition& position, int depth, Visit&& visit) {
   if (!visit(position) || depth == 0) return;
   MoveEntry list[MAX_MOVES];
-  MoveEntry* end = EngineLegalMoves(position, list);
+  MoveEntry* end = GenerateLegalMoves(position, list);
   for (MoveEntry* e = list; e != end; ++e) {
     MoveUndo undo;
     MakeMove(position, e->move, undo);

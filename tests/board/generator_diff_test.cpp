@@ -129,7 +129,7 @@ TEST(GeneratorDiff, GivesCheckAgreesApartFromDocumentedKinds) {
   long checks = 0;
   ForEachNode([&](cPosition& p, const char* fen) {
     MoveEntry list[MAX_MOVES];
-    MoveEntry* end = EngineLegalMoves(p, list);
+    MoveEntry* end = GenerateLegalMoves(p, list);
     for (MoveEntry* e = list; e != end; ++e) {
       MoveCode m = e->move;
       bool truth = GivesCheckByMake(p, m);

@@ -41,7 +41,7 @@ TEST(MoveText, RoundTripsOverTrees) {
       SetPosition(c.fen);
       WalkTree(rootPosition, kDepth, [&](cPosition& p) {
         MoveEntry list[MAX_MOVES];
-        MoveEntry* end = EngineLegalMoves(p, list);
+        MoveEntry* end = GenerateLegalMoves(p, list);
         for (MoveEntry* e = list; e != end; ++e) {
           ++moves;
           std::string t = Text(e->move);

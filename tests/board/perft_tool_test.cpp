@@ -60,7 +60,7 @@ TEST_F(PerftTool, DividesKiwipete) {
   EXPECT_EQ(sum, 2039u);
   SetPosition(fen);
   MoveEntry list[MAX_MOVES];
-  EXPECT_EQ(moves, Texts(Codes(list, EngineLegalMoves(rootPosition, list))));
+  EXPECT_EQ(moves, Texts(Codes(list, GenerateLegalMoves(rootPosition, list))));
 }
 
 TEST_F(PerftTool, Chess960CastlingText) {
