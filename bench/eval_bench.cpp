@@ -99,28 +99,13 @@ double Rate(const std::vector<Game>& games, int passes, long long& sum) {
   return static_cast<double>(count) * passes / (withEvaluation - replayOnly);
 }
 
-void SetDefaultWeights() {
-  auto percent = [](int value) { return value * 128 / 100; };
-  engineParams.kingSafetyWeight[WHITE] = percent(100);
-  engineParams.kingSafetyWeight[BLACK] = percent(130);
-  engineParams.passedPawnsMiddle = percent(100);
-  engineParams.passedPawnsEnd = percent(140);
-  engineParams.pawnStructureMiddle = percent(150);
-  engineParams.pawnStructureEnd = percent(150);
-  engineParams.mobilityMiddle = percent(160);
-  engineParams.mobilityEnd = percent(150);
-  engineParams.spaceWeight = percent(100);
-  engineParams.developmentWeight = percent(130);
-  engineParams.staticEvalCacheSize = 4;
-}
-
 }  // namespace
 
 int main() {
   InitBoardTables();
   InitKingSafety();
   AllocPawnTables(8);
-  SetDefaultWeights();
+  engineParams = DefaultEngineParameters(WHITE);
   const std::vector<Game> games = Games();
   std::size_t count = 0;
   for (const Game& game : games) count += game.moves.size();

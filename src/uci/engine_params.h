@@ -43,3 +43,7 @@ struct EngineParameters {
 
 // All zero until the first search applies the options.
 extern EngineParameters engineParams;
+
+// What the declared defaults of every option make of the parameters, with
+// rootSide to move at the root; no table, book or hash is touched.
+EngineParameters DefaultEngineParameters(Colour rootSide);

@@ -1,5 +1,6 @@
 // Turning the option texts into engine parameters at every search start.
 #include <cstring>
+#include <memory>
 
 #include "book/book.h"
 #include "engine.h"
@@ -27,8 +28,7 @@ i32 ReductionBasis(const char* text) {
 
 }  // namespace
 
-void cOptions::ApplyOptions(Colour sideToMove) {
-  EngineParameters& p = engineParams;
+void cOptions::ReadParameters(Colour sideToMove, EngineParameters& p) const {
   p.kingSafetyWeight[sideToMove ^ 1] = PercentageFactor(IntegerOf("AGGRESSIVENESS"));
   p.kingSafetyWeight[sideToMove] = PercentageFactor(IntegerOf("COWARDICE"));
   p.passedPawnsMiddle = PercentageFactor(IntegerOf("PASSED_PAWNS_MIDDLE"));
@@ -61,18 +61,23 @@ void cOptions::ApplyOptions(Colour sideToMove) {
   p.hashQuiescence = BooleanOf("HASH_QUIESCENCE_SEARCH");
 
   p.maxCpus = IntegerOf("Max CPUs");
-  if (p.maxCpus != pawnTableCount) {
-    if (!AllocPawnTables(p.maxCpus)) FatalError("Out of memory for the pawn hash tables");
-    pawnTableCount = p.maxCpus;
-  }
-
   p.minimumTreeSplitDepth = IntegerOf("MINIMUM_TREE_SPLIT_DEPTH");
   p.ponderAllowed = BooleanOf("Ponder");
   p.chess960 = BooleanOf("UCI_Chess960");
   p.multiPvLines = IntegerOf("MultiPV");
   p.currLineEnabled = 0;
-
   p.useBook = BooleanOf("OwnBook");
+}
+
+void cOptions::ApplyOptions(Colour sideToMove) {
+  EngineParameters& p = engineParams;
+  ReadParameters(sideToMove, p);
+
+  if (p.maxCpus != pawnTableCount) {
+    if (!AllocPawnTables(p.maxCpus)) FatalError("Out of memory for the pawn hash tables");
+    pawnTableCount = p.maxCpus;
+  }
+
   if (p.useBook) theBook.Open(TextOf("BookFile"));
 
   // Out of memory keeps the table that is there; the search goes on with it.
@@ -86,4 +91,16 @@ void cOptions::ApplyOptions(Colour sideToMove) {
   }
 
   ResizeEvalCache();
+}
+
+EngineParameters DefaultEngineParameters(Colour rootSide) {
+  static const std::unique_ptr<cOptions> defaults = [] {
+    auto table = std::make_unique<cOptions>();
+    table->DeclareTuningKeys();
+    table->DeclareUciOptions();
+    return table;
+  }();
+  EngineParameters p{};
+  defaults->ReadParameters(rootSide, p);
+  return p;
 }

@@ -6,7 +6,6 @@
 #include "engine.h"
 #include "platform/output.h"
 #include "uci/config_reader.h"
-#include "uci/engine_params.h"
 
 namespace {
 
@@ -29,7 +28,6 @@ bool CopyWhole(char (&field)[N], const char* text) {
 }  // namespace
 
 cOptions::cOptions() {
-  engineParams = EngineParameters{};
   optionCount = 0;
   configReader = cConfigReader::FromFile("vorna.cfg", "=", ";", "EndConfig");
 }

@@ -7,6 +7,7 @@
 #include "board/types.h"
 
 class cConfigReader;
+struct EngineParameters;
 
 enum OptionType : u32 { OPTION_SPIN = 0, OPTION_COMBO = 1, OPTION_CHECK = 2, OPTION_STRING = 3, OPTION_BUTTON = 4 };
 
@@ -45,6 +46,8 @@ class cOptions {
   // Converts every option into engineParams and does the option-dependent
   // work (pawn tables, book, hash size, tablebases, Clear Hash, eval cache).
   void ApplyOptions(Colour sideToMove);
+  // Only the conversion, into p; nothing else is touched.
+  void ReadParameters(Colour sideToMove, EngineParameters& p) const;
   // Sets the option named key from the configuration file (or to the
   // default when the file lacks it), with the echo.
   void ApplyConfigKey(const char* key, const char* defaultValue);

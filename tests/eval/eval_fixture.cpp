@@ -10,56 +10,6 @@
 #include "eval/pawns.h"
 #include "uci/engine_params.h"
 
-void ApplyDefaultWeights(Colour rootSide) {
-  auto percent = [](int value) { return value * 128 / 100; };
-  EngineParameters& p = engineParams;
-  p = EngineParameters{};
-  p.kingSafetyWeight[rootSide] = percent(100);       // COWARDICE
-  p.kingSafetyWeight[rootSide ^ 1] = percent(130);   // AGGRESSIVENESS
-  p.passedPawnsMiddle = percent(100);
-  p.passedPawnsEnd = percent(140);
-  p.pawnStructureMiddle = percent(150);
-  p.pawnStructureEnd = percent(150);
-  p.mobilityMiddle = percent(160);
-  p.mobilityEnd = percent(150);
-  p.spaceWeight = percent(100);
-  p.developmentWeight = percent(130);
-  p.useBook = 1;
-  p.staticEvalCache = 1;
-  p.staticEvalCacheSize = 4;
-  p.threatDepth = 5 * 60;
-  p.staticNullMove = 1;
-  p.staticPruningDepth = 3 * 60;
-  p.lateMoveReduction = 0;
-  p.reduceOn = 3;
-  p.futilityPruning = 1;
-  p.futilityMargin0 = percent(100);
-  p.futilityMargin1 = percent(150);
-  p.futilityMargin2 = percent(300);
-  p.checkExtension = 60;
-  p.replayToCheckExtension1 = 45;
-  p.replayToCheckExtension2 = 20;
-  p.mateThreatExtension = 45;
-  p.pawnOn7thRankExtension = 45;
-  p.nullMoveReductionMiddle = 3;
-  p.nullMoveReductionEnd = 2;
-  p.checksInQuiescence = 3;
-  p.hashQuiescence = 1;
-  p.ponderAllowed = 0;
-  p.chess960 = 0;
-  p.minimumTreeSplitDepth = 4;
-  p.maxCpus = 2;
-  p.currLineEnabled = 0;
-  p.multiPvLines = 1;
-}
-
-cPosition LoadFen(const std::string& fen) {
-  cPosition position{};
-  EXPECT_TRUE(SetFen(fen.c_str())) << fen;
-  CopyPosition(position, rootPosition);
-  return position;
-}
-
 std::string ToFen(const cPosition& position, bool flip) {
   static const char letters[] = "?PNBRQK??pnbrqk?";
   std::string fen;
@@ -157,4 +107,4 @@ void EvalTest::SetUpTestSuite() {
   AllocPawnTables(8);
 }
 
-void EvalTest::SetUp() { ApplyDefaultWeights(WHITE); }
+void EvalTest::SetUp() { engineParams = DefaultEngineParameters(WHITE); }

@@ -1,5 +1,6 @@
 // Shared set-up of the evaluation tests: board tables, king-safety tables,
-// pawn tables and the applied default weights; positions from FEN text.
+// pawn tables and the option defaults as engine parameters; positions from
+// FEN text.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,13 +9,7 @@
 
 #include "board/fen.h"
 #include "board/position.h"
-
-// engineParams as the option defaults make them, with the given side to
-// move at the root (it decides which colour gets the AGGRESSIVENESS factor).
-void ApplyDefaultWeights(Colour rootSide = WHITE);
-
-// A position from a FEN (the test fails when the FEN is refused).
-cPosition LoadFen(const std::string& fen);
+#include "common/load_fen.h"
 
 // Board, side to move and castling rights of a position as FEN text; with
 // flip, the colour-flipped twin (ranks mirrored, colours swapped).

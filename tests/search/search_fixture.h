@@ -1,6 +1,6 @@
 // Shared set-up of the search tests: tables, engine parameters at their
-// option defaults (one thread, no book), a quiet input pipe, and searches
-// run with their output captured.
+// option defaults (one thread, no book, no evaluation cache), a quiet input
+// pipe, and searches run with their output captured.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "board/position.h"
+#include "common/load_fen.h"
 #include "search/search_start.h"
 
-// engineParams as the option defaults make them, but with one thread and
-// without the book.
+// engineParams as the option defaults make them, but with one thread,
+// without the book and without the evaluation cache.
 void SetSearchDefaults(Colour rootSide = WHITE);
-
-cPosition LoadFen(const std::string& fen);
 
 struct SearchResult {
   std::vector<std::string> lines;   // everything printed, one entry per line

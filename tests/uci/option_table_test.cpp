@@ -100,6 +100,18 @@ TEST(OptionTable, DefaultsGiveTheDocumentedParameters) {
   for (const Field& f : fields) EXPECT_EQ(f.value, f.expected) << f.name;
 }
 
+// The fixtures' parameters are exactly what a search start makes of the
+// untouched table.
+TEST(OptionTable, DefaultParametersAreWhatTheDefaultsApply) {
+  EnsureEngineTables();
+  auto table = DeclaredTable();
+  for (Colour side : {WHITE, BLACK}) {
+    table->ApplyOptions(side);
+    const EngineParameters defaults = DefaultEngineParameters(side);
+    EXPECT_EQ(std::memcmp(&defaults, &engineParams, sizeof defaults), 0) << "root side " << side;
+  }
+}
+
 TEST(OptionTable, KingSafetyWeightFollowsTheRootSide) {
   EnsureEngineTables();
   auto table = DeclaredTable();
