@@ -15,9 +15,6 @@
 // flip, the colour-flipped twin (ranks mirrored, colours swapped).
 std::string ToFen(const cPosition& position, bool flip = false);
 
-// The 35 positions of the bench command.
-extern const std::vector<std::string> benchFens;
-
 // Positions reached by seeded random legal play from the start position and
 // the bench positions.
 std::vector<cPosition> RandomPlayPositions(int games, int pliesPerGame, unsigned seed);

@@ -3,6 +3,7 @@
 #include "eval/evaluate.h"
 #include "eval/score_blend.h"
 #include "eval_fixture.h"
+#include "uci/bench.h"
 #include "uci/engine_params.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_F(EvaluateTest, ColourFlippedTwinsScoreTheSame) {
   engineParams.staticEvalCache = 0;
   engineParams.kingSafetyWeight[WHITE] = engineParams.kingSafetyWeight[BLACK] = 166;
   std::vector<cPosition> positions = RandomPlayPositions(36, 40, 1);
-  for (const std::string& fen : benchFens) positions.push_back(LoadFen(fen));
+  for (const BenchPosition& bench : benchPositions) positions.push_back(LoadFen(bench.fen));
   int compared = 0;
   for (const cPosition& position : positions) {
     if (Asymmetric(position)) continue;
