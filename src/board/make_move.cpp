@@ -38,6 +38,30 @@ inline bool Reaches(const u8* board, Square from, Square target) {
   return PieceReaches(board, board[from], from, target);
 }
 
+// What a move and a null move both save before changing the position; the
+// key also enters the history for the repetition test.
+inline void SaveState(cPosition& position, MoveUndo& undo) {
+  undo.epSquare = position.epSquare;
+  undo.castlingLost = position.castlingLost;
+  undo.halfMoveClock = position.halfMoveClock;
+  assert(position.gamePly < KEY_HISTORY_SIZE);
+  if (position.gamePly < KEY_HISTORY_SIZE) position.keyHistory[position.gamePly] = position.key;
+  undo.key = position.key;
+  undo.lastMove = position.lastMove;
+}
+
+// The other side to move again, and what SaveState kept put back.
+inline void RestoreState(cPosition& position, const MoveUndo& undo) {
+  position.gamePly -= 1;
+  position.sideToMove ^= 1;
+  position.opponent ^= 1;
+  position.epSquare = undo.epSquare;
+  position.castlingLost = undo.castlingLost;
+  position.halfMoveClock = undo.halfMoveClock;
+  position.key = undo.key;
+  position.lastMove = undo.lastMove;
+}
+
 }  // namespace
 
 u32 FindCheckers(const cPosition& position, u32 checkers[2]) {
@@ -79,14 +103,8 @@ void MakeMove(cPosition& position, MoveCode move, MoveUndo& undo) {
   PieceType captured = MoveCaptured(move);
   PieceType promotion = MovePromotion(move);
 
-  undo.epSquare = position.epSquare;
-  undo.castlingLost = position.castlingLost;
-  undo.halfMoveClock = position.halfMoveClock;
-  assert(position.gamePly < KEY_HISTORY_SIZE);
-  if (position.gamePly < KEY_HISTORY_SIZE) position.keyHistory[position.gamePly] = position.key;
-  undo.key = position.key;
+  SaveState(position, undo);
   undo.pawnKey = position.pawnKey;
-  undo.lastMove = position.lastMove;
   undo.checkerCount = position.checkerCount;
   undo.checkers[0] = position.checkers[0];
   undo.checkers[1] = position.checkers[1];
@@ -193,15 +211,8 @@ void MakeMove(cPosition& position, MoveCode move, MoveUndo& undo) {
 void UnmakeMove(cPosition& position, MoveCode move, const MoveUndo& undo) {
   u8* board = position.board();
   PieceLink* links = position.pieceLinks;
-  position.sideToMove ^= 1;
-  position.opponent ^= 1;
-  position.epSquare = undo.epSquare;
-  position.castlingLost = undo.castlingLost;
-  position.halfMoveClock = undo.halfMoveClock;
-  position.gamePly -= 1;
-  position.key = undo.key;
+  RestoreState(position, undo);
   position.pawnKey = undo.pawnKey;
-  position.lastMove = undo.lastMove;
   position.checkerCount = undo.checkerCount;
   position.checkers[0] = undo.checkers[0];
   position.checkers[1] = undo.checkers[1];
@@ -265,13 +276,7 @@ void UnmakeMove(cPosition& position, MoveCode move, const MoveUndo& undo) {
 }
 
 void MakeNullMove(cPosition& position, MoveUndo& undo) {
-  undo.epSquare = position.epSquare;
-  undo.castlingLost = position.castlingLost;
-  undo.halfMoveClock = position.halfMoveClock;
-  assert(position.gamePly < KEY_HISTORY_SIZE);
-  if (position.gamePly < KEY_HISTORY_SIZE) position.keyHistory[position.gamePly] = position.key;
-  undo.key = position.key;
-  undo.lastMove = position.lastMove;
+  SaveState(position, undo);
   position.key ^= zobristSide ^ zobristEnPassant[ToSquare64(static_cast<Square>(position.epSquare))];
   position.halfMoveClock += 1;
   position.sideToMove ^= 1;
@@ -281,13 +286,4 @@ void MakeNullMove(cPosition& position, MoveUndo& undo) {
   position.gamePly += 1;
 }
 
-void UnmakeNullMove(cPosition& position, const MoveUndo& undo) {
-  position.gamePly -= 1;
-  position.sideToMove ^= 1;
-  position.opponent ^= 1;
-  position.epSquare = undo.epSquare;
-  position.castlingLost = undo.castlingLost;
-  position.halfMoveClock = undo.halfMoveClock;
-  position.key = undo.key;
-  position.lastMove = undo.lastMove;
-}
+void UnmakeNullMove(cPosition& position, const MoveUndo& undo) { RestoreState(position, undo); }
