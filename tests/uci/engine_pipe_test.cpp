@@ -12,23 +12,14 @@
 #include "engine_process.h"
 #include "engine_tables.h"
 #include "uci/uci.h"
+#include "uci_option_lines.h"
 
 namespace {
 
-const char* const UCI_TRANSCRIPT =
-    "id name Vorna 13.1 w32 MT\n"
-    "id author Quennor\n"
-    "option name NalimovPath type string default ./tb \n"
-    "option name NalimovCache type spin default 4 min 1 max 128\n"
-    "option name Hash type spin default 64 min 4 max 1024\n"
-    "option name Clear Hash type button \n"
-    "option name Ponder type check default false \n"
-    "option name Max CPUs type spin default 2 min 1 max 8\n"
-    "option name OwnBook type check default true \n"
-    "option name BookFile type string default ./book/vornabk.ctg \n"
-    "option name MultiPV type spin default 1 min 1 max 512\n"
-    "option name UCI_Chess960 type check default false \n"
-    "uciok\n";
+const std::string UCI_TRANSCRIPT =
+    std::string("id name Vorna 13.1 w32 MT\n"
+                "id author Quennor\n") +
+    UCI_OPTION_LINES + "uciok\n";
 
 // The move of a "bestmove" line ("bestmove e2e4 ponder e7e5 " gives e2e4).
 std::string BestMoveOf(const std::string& line) {

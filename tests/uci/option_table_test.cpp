@@ -10,6 +10,7 @@
 #include "engine_tables.h"
 #include "uci/engine_params.h"
 #include "uci/options.h"
+#include "uci_option_lines.h"
 
 namespace {
 
@@ -209,17 +210,7 @@ TEST(OptionTable, UciListsTheVisibleOptionsWithTheirDefaults) {
   auto table = DeclaredTable();
   table->SetOptionText("Hash", "128");   // "uci" shows the defaults, not the texts
   std::string printed = CaptureOutput([&] { table->PrintOptions(); });
-  EXPECT_EQ(printed,
-            "option name NalimovPath type string default ./tb \n"
-            "option name NalimovCache type spin default 4 min 1 max 128\n"
-            "option name Hash type spin default 64 min 4 max 1024\n"
-            "option name Clear Hash type button \n"
-            "option name Ponder type check default false \n"
-            "option name Max CPUs type spin default 2 min 1 max 8\n"
-            "option name OwnBook type check default true \n"
-            "option name BookFile type string default ./book/vornabk.ctg \n"
-            "option name MultiPV type spin default 1 min 1 max 512\n"
-            "option name UCI_Chess960 type check default false \n");
+  EXPECT_EQ(printed, UCI_OPTION_LINES);
 }
 
 }  // namespace
