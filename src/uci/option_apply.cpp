@@ -94,10 +94,14 @@ void cOptions::ApplyOptions(Colour sideToMove) {
 }
 
 EngineParameters DefaultEngineParameters(Colour rootSide) {
+  // Building a table clears the running parameters; the engine's own must
+  // survive this private copy.
   static const std::unique_ptr<cOptions> defaults = [] {
+    const EngineParameters running = engineParams;
     auto table = std::make_unique<cOptions>();
     table->DeclareTuningKeys();
     table->DeclareUciOptions();
+    engineParams = running;
     return table;
   }();
   EngineParameters p{};

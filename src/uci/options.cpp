@@ -6,6 +6,7 @@
 #include "engine.h"
 #include "platform/output.h"
 #include "uci/config_reader.h"
+#include "uci/engine_params.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ bool CopyWhole(char (&field)[N], const char* text) {
 }  // namespace
 
 cOptions::cOptions() {
+  engineParams = EngineParameters{};
   optionCount = 0;
   configReader = cConfigReader::FromFile("vorna.cfg", "=", ";", "EndConfig");
 }

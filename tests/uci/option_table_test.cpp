@@ -101,6 +101,15 @@ TEST(OptionTable, DefaultsGiveTheDocumentedParameters) {
   for (const Field& f : fields) EXPECT_EQ(f.value, f.expected) << f.name;
 }
 
+// Before the first search every parameter is 0, whatever came before.
+TEST(OptionTable, ANewTableClearsTheParameters) {
+  engineParams.maxCpus = 5;
+  engineParams.kingSafetyWeight[BLACK] = 7;
+  auto table = std::make_unique<cOptions>();
+  const EngineParameters zero{};
+  EXPECT_EQ(std::memcmp(&zero, &engineParams, sizeof zero), 0);
+}
+
 // The fixtures' parameters are exactly what a search start makes of the
 // untouched table.
 TEST(OptionTable, DefaultParametersAreWhatTheDefaultsApply) {
