@@ -60,9 +60,10 @@ struct Exchange {
     AddXray(from);
     for (Colour c = WHITE; c <= BLACK; ++c) {
       const int pawn = c * 8 + PAWN;
-      // Pawns that capture onto to stand one step behind it diagonally.
-      for (int j = 0; j < 2; ++j) {
-        const Square s = to - pieceDirections[pawn][j];
+      // Pawns that capture onto to stand one step behind it diagonally; the
+      // one 17 away first, which fixes the order among equal attackers.
+      for (const int offset : {17, 15}) {
+        const Square s = c == WHITE ? to - offset : to + offset;
         if (board[s] == pawn) Add(s);
       }
       const int knight = c * 8 + KNIGHT;

@@ -28,6 +28,9 @@ TEST_F(ExchangeTest, WorkedExchanges) {
       {"8/8/4k3/3p4/2P1P3/8/8/4K3 w - -", "e4", "d5", 256},               // ...not into a defended square
       {"4k3/8/8/8/8/2q5/3Q4/4K3 b - -", "c3", "d2", 0},                   // queen trade, king recaptures
       {"3qk3/8/8/3p4/8/8/3R4/3RK3 w - -", "d2", "d5", 256},               // the queen may not recapture
+      // Of two recapturing pawns the one on d4 goes first, so the queen behind
+      // it and then the bishop behind that queen follow before the g3 queen.
+      {"k3r3/4r3/3p1p2/4N2r/3P1P2/2Q3Q1/1B6/6K1 b - -", "d6", "e5", 512},
   };
   for (const Case& test : cases)
     EXPECT_EQ(test.value, EvaluateExchange(LoadFen(test.fen), At(test.from), At(test.to))) << test.fen;
