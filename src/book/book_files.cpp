@@ -1,4 +1,6 @@
 // Opening and closing the three book files.
+#include <sys/stat.h>
+
 #include <cctype>
 #include <limits>
 #include <string>
@@ -31,6 +33,13 @@ std::string CompanionPath(const std::string& path, char letter) {
   return companion;
 }
 
+// Only a regular file is opened: a FIFO in a book's place would block the
+// open until some writer came, and with it the engine.
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
 void cBook::CloseFiles() {
@@ -51,15 +60,18 @@ bool cBook::Open(const char* path) {
   while (length < BOOK_PATH_SIZE && path[length] != '\0') ++length;
   if (length == 0 || length >= BOOK_PATH_SIZE) return false;
   const std::string pagePath(path, length);
+  const std::string indexPath = CompanionPath(pagePath, 'o');
+  const std::string boundsPath = CompanionPath(pagePath, 'b');
+  if (!IsRegularFile(pagePath) || !IsRegularFile(indexPath) || !IsRegularFile(boundsPath)) return false;
 
   // The bounds first: a book without its 12 bytes of bounds is no book.
   u8 bounds[12];
   {
-    std::ifstream ctbFile(CompanionPath(pagePath, 'b'), std::ios::binary);
+    std::ifstream ctbFile(boundsPath, std::ios::binary);
     if (!ctbFile.is_open() || ReadAt(ctbFile, 0, bounds, sizeof bounds) != sizeof bounds) return false;
   }
   ctgFile.open(pagePath, std::ios::binary);
-  ctoFile.open(CompanionPath(pagePath, 'o'), std::ios::binary);
+  ctoFile.open(indexPath, std::ios::binary);
   if (!IsOpen()) {
     CloseFiles();
     return false;

@@ -1,4 +1,6 @@
 // Opening the three files, the index probe and reading entries from pages.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -70,6 +72,32 @@ TEST_F(BookLookup, MissingShortOrUnnamedFilesOpenNothing) {
   EXPECT_FALSE(theBook.IsOpen());
   theBook.CloseFiles();   // closing twice is harmless
   theBook.CloseFiles();
+}
+
+// A FIFO or a directory in place of any of the three files is no book; a
+// blocking open of the FIFO would hang here.
+TEST_F(BookLookup, OnlyRegularFilesAreOpened) {
+  BookWriter writer;
+  writer.Add(START, {{"e2e4"}});
+  const std::string path = writer.Write(dir.path(), "book");
+  for (const char* ext : {"ctg", "cto", "ctb"}) {
+    for (bool fifo : {true, false}) {
+      TempDir other;
+      for (const char* copied : {"ctg", "cto", "ctb"}) {
+        const std::string name = std::string("book.") + copied;
+        if (std::string(copied) != ext) {
+          std::filesystem::copy_file(dir.File(name), other.File(name));
+        } else if (fifo) {
+          ASSERT_EQ(::mkfifo(other.File(name).c_str(), 0600), 0);
+        } else {
+          ASSERT_TRUE(std::filesystem::create_directory(other.File(name)));
+        }
+      }
+      ASSERT_TRUE(theBook.Open(path.c_str()));
+      EXPECT_FALSE(theBook.Open(other.File("book.ctg").c_str())) << ext << (fifo ? " fifo" : " directory");
+      EXPECT_FALSE(theBook.IsOpen()) << ext;
+    }
+  }
 }
 
 // Round trip: every written position is found with its moves and counts.
