@@ -18,14 +18,14 @@ MoveCode cBook::FindGeneratedMove(Square from, Square to) const {
 MoveCode cBook::DecodeMove(u8 code) const {
   const cPosition& position = rootPosition;
   const bool black = position.sideToMove == BLACK;
-  const CtgMoveSpec& spec = ctgMoveTable[code];
+  const CtgMoveSpec& cell = ctgMoveTable[code];
 
-  if (spec.piece == 'O') {
+  if (cell.piece == 'O') {
     // Only a king castling from the e-file is known to the book.
     const Square base = black ? 112 : 0;
-    return FindGeneratedMove(base + 4, base + (spec.fileStep > 0 ? 6 : 2));
+    return FindGeneratedMove(base + 4, base + (cell.fileStep > 0 ? 6 : 2));
   }
-  const PieceType type = CtgPieceType(spec.piece);
+  const PieceType type = CtgPieceType(cell.piece);
   if (type == NO_PIECE) return 0;
 
   const bool mirror = BookMirrors(position);
@@ -34,10 +34,10 @@ MoveCode cBook::DecodeMove(u8 code) const {
     for (int rank = 0; rank < 8; ++rank) {
       const u8 code8 = position.at(BookFrameSquare(file, rank, black, mirror));
       if (code8 == EMPTY_SQUARE || BookFrameCode(code8, black) != type) continue;
-      if (++seen != spec.ordinal) continue;
+      if (++seen != cell.ordinal) continue;
       // Steps wrap around the board in the side to move's frame.
-      const int toFile = (file + spec.fileStep + 8) % 8;
-      const int toRank = (rank + spec.rankStep + 8) % 8;
+      const int toFile = (file + cell.fileStep + 8) % 8;
+      const int toRank = (rank + cell.rankStep + 8) % 8;
       return FindGeneratedMove(BookFrameSquare(file, rank, black, mirror),
                                BookFrameSquare(toFile, toRank, black, mirror));
     }

@@ -205,9 +205,9 @@ int TextPosition::MoveCodeOf(const std::string& move) const {
   }
   const int df = (toFile - fromFile + 8) % 8, dr = (toRank - fromRank + 8) % 8;
   for (int code = 0; code < 256; ++code) {
-    const CtgMoveSpec& spec = ctgMoveTable[code];
-    if (spec.piece == letter && spec.ordinal == ordinal && (spec.fileStep + 8) % 8 == df &&
-        (spec.rankStep + 8) % 8 == dr)
+    const CtgMoveSpec& cell = ctgMoveTable[code];
+    if (cell.piece == letter && cell.ordinal == ordinal && (cell.fileStep + 8) % 8 == df &&
+        (cell.rankStep + 8) % 8 == dr)
       return code;
   }
   return -1;

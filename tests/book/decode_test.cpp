@@ -9,7 +9,7 @@ namespace {
 
 TEST(BookDecode, MoveTableNamesTheKnownNumberOfMoves) {
   std::map<char, int> counts;
-  for (const CtgMoveSpec& spec : ctgMoveTable) ++counts[spec.piece];
+  for (const CtgMoveSpec& cell : ctgMoveTable) ++counts[cell.piece];
   EXPECT_EQ(counts['P'], 32);
   EXPECT_EQ(counts['N'], 16);
   EXPECT_EQ(counts['B'], 26);
@@ -56,14 +56,14 @@ TEST(BookDecode, EveryNamedLegalMoveRoundTrips) {
       castlings += MoveIsCastling(move);
       enPassants += MoveIsEnPassant(move);
       // A step as written in the table that leaves the board and wraps back.
-      const CtgMoveSpec& spec = ctgMoveTable[code];
-      if (spec.piece != 'O') {
+      const CtgMoveSpec& cell = ctgMoveTable[code];
+      if (cell.piece != 'O') {
         const bool black = rootPosition.sideToMove == BLACK;
         int file = FileOf(MoveFrom(move)), rank = RankOf(MoveFrom(move));
         if (black) rank = 7 - rank;
         if (text.Mirrored()) file = 7 - file;
-        wraps += file + spec.fileStep > 7 || file + spec.fileStep < 0 || rank + spec.rankStep > 7 ||
-                 rank + spec.rankStep < 0;
+        wraps += file + cell.fileStep > 7 || file + cell.fileStep < 0 || rank + cell.rankStep > 7 ||
+                 rank + cell.rankStep < 0;
       }
     }
   }
@@ -82,8 +82,8 @@ TEST(BookDecode, EveryCodeDecodesToNothingOrAConsistentMove) {
     const TextPosition text = TextPosition::FromFen(fen);
     for (int code = 0; code < 256; ++code) {
       const MoveCode move = theBook.DecodeMove(static_cast<u8>(code));
-      const CtgMoveSpec& spec = ctgMoveTable[code];
-      if (spec.piece == 0) {
+      const CtgMoveSpec& cell = ctgMoveTable[code];
+      if (cell.piece == 0) {
         EXPECT_EQ(move, 0u) << fen << " code " << code;
       }
       if (move == 0) continue;
