@@ -57,7 +57,7 @@ TEST(DecoderRoundTrip, CodedAndStoredBlocksMixed) {
     auto part = b % 3 == 1 ? RandomData(8192, b) : TableLikeData(8192, b);
     data.insert(data.end(), part.begin(), part.end());
   }
-  data.resize(data.size() - 1000);
+  data.erase(data.end() - 1000, data.end());
   const auto file = tbtest::WriteCompressed(data);
   int stored = 0;
   for (bool s : file.stored) stored += s;

@@ -23,7 +23,10 @@ std::vector<std::string> RunTbprobe(const std::vector<std::string>& fens, const 
     std::ofstream out(input);
     for (const std::string& fen : fens) out << fen << "\n";
   }
-  const std::string command = std::string(VORNA_TOOLS_DIR) + "/tbprobe " + options + " < " + input;
+  std::string command = VORNA_TOOLS_DIR "/tbprobe ";
+  command += options;
+  command += " < ";
+  command += input;
   std::vector<std::string> lines;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[256];
@@ -41,7 +44,7 @@ std::vector<std::string> RunTbprobe(const std::vector<std::string>& fens, const 
 class Tbprobe : public IndexTablesReady {};
 
 TEST_F(Tbprobe, LocatesEntriesAsTheProbeDoes) {
-  if (!std::filesystem::exists(std::string(VORNA_TOOLS_DIR) + "/tbprobe")) GTEST_SKIP() << "tbprobe not built";
+  if (!std::filesystem::exists(VORNA_TOOLS_DIR "/tbprobe")) GTEST_SKIP() << "tbprobe not built";
   // kpkp is always read with Black as the first-named side.
   const u64 kpkp = tablebaseDescriptors[FindTableByName("kpkp")].indexFunctions[1](
       ListFromText("Ke8 Pd7"), ListFromText("Ke1 Pe2"), NO_EN_PASSANT, 1);
@@ -66,7 +69,7 @@ TEST_F(Tbprobe, LocatesEntriesAsTheProbeDoes) {
 // With --path the raw entry follows: a plain kqk.nbw whose byte i is
 // i % 126 + 1 (read back as byte + 32640); the missing .nbb side gives 32767.
 TEST_F(Tbprobe, AppendsTheRawEntryOfRegisteredTables) {
-  if (!std::filesystem::exists(std::string(VORNA_TOOLS_DIR) + "/tbprobe")) GTEST_SKIP() << "tbprobe not built";
+  if (!std::filesystem::exists(VORNA_TOOLS_DIR "/tbprobe")) GTEST_SKIP() << "tbprobe not built";
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tbprobe_tables_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
