@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "board/perft.h"
 #include "board/init.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
@@ -37,13 +38,10 @@ std::vector<Game> Games() {
     CopyPosition(position, rootPosition);
     for (int ply = 0; ply < 250; ++ply) {
       MoveEntry moves[MAX_MOVES];
-      MoveEntry* end = GenerateMoves(position, moves);
-      std::vector<MoveCode> legal;
-      for (MoveEntry* m = moves; m != end; ++m)
-        if (IsLegalByMake(position, m->move)) legal.push_back(m->move);
-      if (legal.empty()) break;
+      const long count = GenerateLegalMoves(position, moves) - moves;
+      if (count == 0) break;
       MoveUndo undo;
-      const MoveCode move = legal[random() % legal.size()];
+      const MoveCode move = moves[random() % count].move;
       MakeMove(position, move, undo);
       game.moves.push_back(move);
     }
