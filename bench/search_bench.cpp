@@ -1,10 +1,15 @@
 // Nodes per second of one-thread searches over the bench positions.
-// Usage: search_bench [depth]   (default 10)
+// Usage: search_bench [depth [reference_nps]]   (default 10)
+// Prints the search signature (total nodes and the best moves; at depth 8
+// they must equal the signature test's) and the speed relative to a
+// reference figure: by default the one-thread speed measured at depth 10 on
+// the 8-core development machine before the speed work began.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "board/fen.h"
 #include "board/init.h"
@@ -18,8 +23,11 @@
 #include "uci/bench.h"
 #include "uci/options.h"
 
+constexpr u64 REFERENCE_NPS = 1122144;
+
 int main(int argc, char** argv) {
   const u32 depth = argc > 1 ? static_cast<u32>(std::atoi(argv[1])) : 10;
+  const u64 referenceNps = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : REFERENCE_NPS;
   InitBoardTables();
   InitKingSafety();
   AllocPawnTables(8);
@@ -37,6 +45,7 @@ int main(int argc, char** argv) {
   std::FILE* report = ::fdopen(out, "w");
 
   u64 totalNodes = 0;
+  std::string moves;
   i64 totalMs = 0;
   std::fprintf(report, "one thread, depth %u, 64 MB hash cleared per position\n", depth);
   for (const BenchPosition& bench : benchPositions) {
@@ -54,6 +63,9 @@ int main(int argc, char** argv) {
     ::dup2(out, STDOUT_FILENO);
     currentSearchState = SEARCH_IDLE;
     const u64 nodes = NodeCount();
+    char text[16];
+    if (!moves.empty()) moves += ' ';
+    moves += FormatMove(bestMove, text);
     totalNodes += nodes;
     totalMs += elapsed;
     std::fprintf(report, "%-70s %10llu nodes %6lld ms %8llu nps\n", fen, static_cast<unsigned long long>(nodes),
@@ -63,6 +75,12 @@ int main(int argc, char** argv) {
   std::fprintf(report, "total %llu nodes in %lld ms: %llu nodes/second\n", static_cast<unsigned long long>(totalNodes),
                static_cast<long long>(totalMs),
                static_cast<unsigned long long>(totalMs > 0 ? totalNodes * 1000 / static_cast<u64>(totalMs) : 0));
+  std::fprintf(report, "signature: %llu nodes, best moves %s\n", static_cast<unsigned long long>(totalNodes),
+               moves.c_str());
+  if (totalMs > 0 && referenceNps > 0)
+    std::fprintf(report, "speed: %.2fx the reference %llu nodes/second\n",
+                 static_cast<double>(totalNodes) * 1000.0 / static_cast<double>(totalMs) / static_cast<double>(referenceNps),
+                 static_cast<unsigned long long>(referenceNps));
   std::fclose(report);
   return 0;
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/exchange.h"
 #include "eval/eval_terms.h"
-#include "search/exchange.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // imbalance (second pass).
 #include <algorithm>
 
+#include "board/exchange.h"
 #include "eval/eval_terms.h"
-#include "search/exchange.h"
 #include "uci/engine_params.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "search/order.h"
 
-#include "search/exchange.h"
+#include "board/exchange.h"
 
 std::atomic<u32> historyTable[2][4096];
 ButterflyCounter butterflyCounters[14][64];

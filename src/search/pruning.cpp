@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/exchange.h"
 #include "board/movegen.h"
 #include "eval/pawns.h"
-#include "search/exchange.h"
 #include "search/order.h"
 #include "uci/engine_params.h"
 

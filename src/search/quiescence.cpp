@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "board/exchange.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "search/alphabeta.h"
 #include "search/draw.h"
-#include "search/exchange.h"
 #include "search/hash.h"
 #include "search/order.h"
 #include "search/threads.h"

@@ -1,6 +1,6 @@
+#include "board/exchange.h"
 #include "board/movegen.h"
 #include "eval_fixture.h"
-#include "search/exchange.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Static exchange evaluation: the material balance of a capture sequence on
 // one square, both sides recapturing with their cheapest piece first.
-#include "search/exchange.h"
+#include "board/exchange.h"
 
 #include <algorithm>
 
