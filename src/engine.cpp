@@ -1,7 +1,5 @@
 #include "engine.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "board/fen.h"
@@ -9,7 +7,7 @@
 #include "book/book.h"
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
-#include "platform/output.h"
+#include "platform/fatal_error.h"
 #include "search/hash.h"
 #include "search/threads.h"
 #include "uci/options.h"
@@ -36,9 +34,4 @@ void QuitEngine() {
   theHash.Release();
   FreePawnTables();
   std::exit(0);
-}
-
-void FatalError(const char* message) {
-  Print("*** %s\n", message);
-  ::_exit(1);
 }

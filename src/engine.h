@@ -7,6 +7,3 @@ void InitEngine();
 // The orderly way out: closes the book, stops the workers, frees the tables
 // and exits with status 0.
 [[noreturn]] void QuitEngine();
-// Prints "*** message" and ends the process at once with status 1, without
-// running destructors under threads that may still be working.
-[[noreturn]] void FatalError(const char* message);

@@ -1,10 +1,9 @@
 // The per-thread pawn hash tables.
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 
 #include "eval/pawns.h"
-#include "platform/output.h"
+#include "platform/fatal_error.h"
 
 namespace {
 
@@ -41,8 +40,7 @@ bool AllocPawnTables(int count) {
     pawnTables[i] = new (std::nothrow) PawnHashEntry[PAWN_TABLE_ENTRIES]();
     if (pawnTables[i] == nullptr) {
       FreePawnTables();
-      Print("*** Out of memory for the pawn hash tables\n");
-      std::exit(1);
+      FatalError("Out of memory for the pawn hash tables");
     }
   }
   return true;

@@ -8,10 +8,11 @@
 #include <new>
 #include <thread>
 
+#include "platform/fatal_error.h"
 #include "platform/spin_lock.h"
+#include "tablebases/checked_alloc.h"
 #include "tablebases/compressed_extent.h"
 #include "tablebases/descriptors.h"
-#include "tablebases/fatal_error.h"
 
 namespace {
 
@@ -377,7 +378,7 @@ void FillDecodePool() {
   for (DecodeBuffer*& slot : decodePool) {
     if (slot) continue;
     slot = new (std::nothrow) DecodeBuffer;
-    if (!slot) TablebaseFatal("*** Reserva: error %d\n", static_cast<int>(CompressedError(861, ERROR_MEMORY)));
+    if (!slot) FatalError("Reserva: error %d", static_cast<int>(CompressedError(861, ERROR_MEMORY)));
   }
 }
 

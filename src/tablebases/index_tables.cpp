@@ -4,7 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "tablebases/fatal_error.h"
+#include "tablebases/checked_alloc.h"
 #include "tablebases/index_plan.h"
 
 const u8* relativeSquare[MAN_KIND_COUNT];

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <new>
 
-#include "tablebases/fatal_error.h"
+#include "platform/fatal_error.h"
+#include "tablebases/checked_alloc.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void RegisterMaterialKey(const TablebaseDescriptor& record, const char* path) {
   const char* second = ParsePieceLetters(counts, record.name + 1);
   ParsePieceLetters(counts + 5, *second ? second + 1 : second);
   i32* slot = LeafSlot(counts);
-  if (!slot) TablebaseFatal("*** Imposible registrar %s\n", path);
+  if (!slot) FatalError("Imposible registrar %s", path);
   *slot = record.id;
   if (record.Is(TB_SYMMETRIC)) return;
   int swapped[MATERIAL_COUNTS];
@@ -88,7 +89,7 @@ void RegisterMaterialKey(const TablebaseDescriptor& record, const char* path) {
     swapped[i + 5] = counts[i];
   }
   slot = LeafSlot(swapped);
-  if (!slot) TablebaseFatal("*** Imposible registrar %s\n", path);
+  if (!slot) FatalError("Imposible registrar %s", path);
   *slot = -record.id;
 }
 

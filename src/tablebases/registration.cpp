@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/fatal_error.h"
 #include "tablebases/block_cache.h"
+#include "tablebases/checked_alloc.h"
 #include "tablebases/compressed_extent.h"
 #include "tablebases/descriptors.h"
-#include "tablebases/fatal_error.h"
 #include "tablebases/index_tables.h"
 #include "tablebases/material_tree.h"
 
@@ -71,9 +72,9 @@ std::FILE* OpenTableFile(const std::string& path) {
 
 const char* ErrorKindText(u32 code) {
   switch (CompressedErrorKindOf(code)) {
-    case ERROR_READ: return "error de lectura\n";
-    case ERROR_MEMORY: return "fuera de memoria\n";
-    case ERROR_DAMAGED: return "archivo roto\n";
+    case ERROR_READ: return "error de lectura";
+    case ERROR_MEMORY: return "fuera de memoria";
+    case ERROR_DAMAGED: return "archivo roto";
     default: return nullptr;
   }
 }
@@ -91,7 +92,7 @@ void CheckExtentSize(int id, int side, u64 size, const char* filePath) {
     second = record.entryCount[side] % first;
   }
   if (size == first || size == second) return;
-  TablebaseFatal("*** %s corrupted %llu %llu %llu\n", filePath, static_cast<unsigned long long>(first),
+  FatalError("%s corrupted %llu %llu %llu", filePath, static_cast<unsigned long long>(first),
                  static_cast<unsigned long long>(second), static_cast<unsigned long long>(size));
 }
 
@@ -135,7 +136,7 @@ bool RegisterExtent(const char* directory, int id, int side, int extent) {
   if (!compressed) {
     if (!record.Is(TB_WIDE_ENTRIES) && entryCount >= 1 && entryCount < EXTENT_BYTES) {
       struct stat info;
-      if (::fstat(::fileno(file), &info) != 0) TablebaseFatal("*** Seek in %s failed\n", path.c_str());
+      if (::fstat(::fileno(file), &info) != 0) FatalError("Seek in %s failed", path.c_str());
       CheckExtentSize(id, fileSide, static_cast<u64>(info.st_size), path.c_str());
     }
   } else {
@@ -143,11 +144,11 @@ bool RegisterExtent(const char* directory, int id, int side, int extent) {
     const u32 error = OpenCompressedExtent(::fileno(file), blockIndex);
     if (error != 0) {
       const char* kind = ErrorKindText(error);
-      if (kind) TablebaseFatal("*** Imposible leer %s - %s", path.c_str(), kind);
-      TablebaseFatal("*** Imposible leer %s - error %d\n", path.c_str(), static_cast<int>(error));
+      if (kind) FatalError("Imposible leer %s - %s", path.c_str(), kind);
+      FatalError("Imposible leer %s - error %d", path.c_str(), static_cast<int>(error));
     }
     if (blockIndex->blockSize != static_cast<i32>(CACHE_BLOCK_BYTES))
-      TablebaseFatal("*** %s: Unsupported block size %d\n", path.c_str(), blockIndex->blockSize);
+      FatalError("%s: Unsupported block size %d", path.c_str(), blockIndex->blockSize);
     if (entryCount != 0) {
       const u64 blocks = static_cast<u64>(blockIndex->blockCount);
       const u64 last = static_cast<u64>(blockIndex->lastBlockSize);

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "book/book.h"
-#include "engine.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
+#include "platform/fatal_error.h"
 #include "search/hash.h"
 #include "tablebases/nalimov.h"
 #include "uci/engine_params.h"
