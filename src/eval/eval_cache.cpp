@@ -78,6 +78,10 @@ void StoreEvalCache(const cPosition& position, i32 score, const i32 kingSafety[2
   slot->checked.store(last | (((key ^ Mix(payload, last)) & KEY_BITS) << 16), std::memory_order_relaxed);
 }
 
+void PrefetchEvalCache(u64 key) {
+  if (evalCache != nullptr) __builtin_prefetch(&evalCache[key & (evalCacheCount - 1)]);
+}
+
 u64 EvalCacheEntriesFor(i32 megabytes) {
   const u64 wanted = static_cast<u64>(std::clamp(megabytes, 1, MAX_CACHE_MB)) * ENTRIES_PER_MB;
   u64 count = ENTRIES_PER_MB;

@@ -18,6 +18,8 @@ i32 Evaluate(const cPosition& position, EvalInfo& info, int thread);
 // cache is switched on and allocated.
 bool ProbeEvalCache(const cPosition& position, i32& score, i32 kingSafety[2], i32 passedPawns[2]);
 void StoreEvalCache(const cPosition& position, i32 score, const i32 kingSafety[2], const i32 passedPawns[2]);
+// Starts loading the key's slot ahead of the probe.
+void PrefetchEvalCache(u64 key);
 // Follows engineParams at a search start: frees the cache when switched off,
 // reallocates it when its size changes (keeping it otherwise). When memory
 // runs out the cache stays off until the next call.

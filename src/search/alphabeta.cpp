@@ -155,6 +155,7 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
     const i32 reduction = NullMoveReduction(position);
     MoveUndo undo;
     MakeNullMove(position, undo);
+    PrefetchNode(position);
     child.moves = e.moves;
     child.movesLimit = e.movesLimit;
     e.currentMove = MOVE_NULL;
@@ -233,6 +234,7 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
       e.currentMove = move;
       MoveUndo undo;
       MakeMove(position, move, undo);
+      PrefetchNode(position);
       child.evalDone = false;
       const i32 ext = MoveExtension(position, e, mateThreat);
       const i32 newDepth = depth - 60 + ext;

@@ -3,6 +3,8 @@
 #pragma once
 #include "board/movegen.h"
 #include "board/position.h"
+#include "eval/evaluate.h"
+#include "search/hash.h"
 #include "search/search_stack.h"
 
 i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha, i32 beta, i32 depth,
@@ -18,6 +20,13 @@ void UpdateSplitPv(SearchStackEntry* masterStack, SearchStackEntry* ownStack, in
 void UpdateKillersHistory(SearchStackEntry* stack, int ply, MoveCode move, Colour colour, i32 depth, i32 score);
 void CountGoodMove(const cPosition& position, MoveCode move);
 void CountBadMove(const cPosition& position, MoveCode move);
+
+// Right after a move or a null move: the table bucket and the evaluation
+// cache slot of the new position start loading while the node gets going.
+inline void PrefetchNode(const cPosition& position) {
+  theHash.Prefetch(position.key);
+  PrefetchEvalCache(position.key);
+}
 
 // Legality of a generated move. En-passant captures are made and tested,
 // since the cheap test misses a diagonal opened by the captured pawn.

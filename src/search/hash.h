@@ -45,6 +45,11 @@ class cHash {
   bool Probe(const cPosition& position, i32& alpha, i32& beta, i32 depth, MoveCode& move, bool& mateThreat,
              bool& nullAllowed) const;
   void Store(const cPosition& position, i32 score, i32 depth, MoveCode move, u32 bound, bool mateThreat);
+  // Starts loading the key's bucket, so that the probe a little later finds
+  // it in the cache.
+  void Prefetch(u64 key) const {
+    if (table) __builtin_prefetch(&BucketOf(key));
+  }
   // Sizes the table; keeps it when the bucket count stays. Allocates the new
   // table before dropping the old one: false (old table kept) when out of memory.
   bool Resize(u32 megabytes);

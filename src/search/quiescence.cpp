@@ -126,6 +126,7 @@ i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha,
     e.currentMove = move;
     MoveUndo undo;
     MakeMove(position, move, undo);
+    PrefetchNode(position);
     child.evalDone = false;
     const i32 s = -Quiescence(position, stack, ply + 1, -beta, -alpha, depth - 60, followPv && count == 1, checkPly,
                               thread);
@@ -155,6 +156,7 @@ i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha,
       e.currentMove = move;
       MoveUndo undo;
       MakeMove(position, move, undo);
+      PrefetchNode(position);
       child.evalDone = false;
       const i32 s = -Quiescence(position, stack, ply + 1, -beta, -alpha, depth - 60, followPv && checks == 1,
                                 checkPly, thread);

@@ -66,6 +66,7 @@ i32 SearchSplitMove(SplitPoint& sp, cPosition& position, SearchStackEntry* stack
   e.currentMove = move;
   MoveUndo undo;
   MakeMove(position, move, undo);
+  PrefetchNode(position);
   stack[ply + 1].evalDone = false;
   const i32 ext = MoveExtension(position, e, false);
   const i32 newDepth = sp.depth - 60 + ext;
