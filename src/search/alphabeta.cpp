@@ -11,6 +11,7 @@
 #include "search/pruning.h"
 #include "search/quiescence.h"
 #include "search/root_search.h"
+#include "search/score.h"
 #include "search/search_globals.h"
 #include "search/threads.h"
 #include "tablebases/nalimov.h"
@@ -81,7 +82,7 @@ void UpdateKillersHistory(SearchStackEntry* stack, int ply, MoveCode move, Colou
       e.killer1 = move;
     }
   }
-  if (score == 29999 - ply) e.mateKiller = move;
+  if (score == MateIn(ply + 1)) e.mateKiller = move;
 }
 
 void CountGoodMove(const cPosition& position, MoveCode move) { Increment(CounterOf(position, move).good); }
@@ -98,13 +99,13 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
   e.pv[ply] = MOVE_NONE;
 
   if (ThreadStopped(thread)) return 0;
-  if (alpha > 29999 - ply) return alpha;
+  if (alpha > MateIn(ply + 1)) return alpha;
   if (ply >= MAX_PLY) return Evaluate(position, e.evalTerms, thread);
-  if (depth < 60) {
+  if (depth < ONE_PLY) {
     threadCounters[thread].qsearchNodes = 0;
     return Quiescence(position, stack, ply, alpha, beta, depth, followPv, ply, thread);
   }
-  if (IsDraw(position)) return 0;
+  if (IsDraw(position)) return DRAW_SCORE;
 
   // Transposition table. A PV node keeps its window; below a reduced move a
   // raised alpha is not trusted, so that the reduced search stays honest.
@@ -160,15 +161,15 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
     child.movesLimit = e.movesLimit;
     e.currentMove = MOVE_NULL;
     child.evalDone = false;
-    const i32 s = -AlphaBetaSearch(position, stack, ply + 1, -beta, 1 - beta, depth - (reduction + 1) * 60, false,
+    const i32 s = -AlphaBetaSearch(position, stack, ply + 1, -beta, 1 - beta, depth - (reduction + 1) * ONE_PLY, false,
                                    false, thread);
     UnmakeNullMove(position, undo);
     if (s >= beta) {
-      if (depth < 420 || position.material[side] > 3072) return s;
-      const i32 verified = AlphaBetaSearch(position, stack, ply, alpha, beta, depth - 360, false, false, thread);
+      if (depth < 7 * ONE_PLY || position.material[side] > 3072) return s;
+      const i32 verified = AlphaBetaSearch(position, stack, ply, alpha, beta, depth - 6 * ONE_PLY, false, false, thread);
       if (verified >= beta) return s;
     } else {
-      mateThreat = s <= ply - 29998;
+      mateThreat = s <= MatedIn(ply + 2);
       const MoveCode threat = child.currentMove;
       if (parent.reduced && depth <= engineParams.threatDepth &&
           ThreatConnected(position, parent.currentMove, threat))
@@ -177,9 +178,9 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
   }
 
   // Internal iterative deepening for a move to start with.
-  if (firstMove == MOVE_NONE && ((pvNode && depth > 180) || (depth > 360 && e.staticEval > alpha - 512))) {
-    const i32 v = AlphaBetaSearch(position, stack, ply, alpha, beta, depth - 120, false, false, thread);
-    if (v >= std::max(beta, 29900) || v < std::min(alpha, -29900)) return v;
+  if (firstMove == MOVE_NONE && ((pvNode && depth > 3 * ONE_PLY) || (depth > 6 * ONE_PLY && e.staticEval > alpha - 512))) {
+    const i32 v = AlphaBetaSearch(position, stack, ply, alpha, beta, depth - 2 * ONE_PLY, false, false, thread);
+    if (v >= std::max(beta, MATE_FOUND) || v < std::min(alpha, -MATE_FOUND)) return v;
     firstMove = e.pv[ply];
   }
 
@@ -189,7 +190,7 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
     end = GenerateEvasions(position, e.moves);
     SetChildMoves(stack, ply, end);
     e.evasionCount = static_cast<u32>(end - e.moves);
-    if (e.evasionCount == 0) return ply - 30000;
+    if (e.evasionCount == 0) return MatedIn(ply);
   } else {
     end = GenerateMoves(position, e.moves);
     SetChildMoves(stack, ply, end);
@@ -201,7 +202,7 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
     return alpha;
 
   i32 bestScore = -SCORE_INFINITE;
-  const bool futility = depth <= 180 && FutilityScope(pvNode) && !e.inCheck && e.staticEval > -4608 &&
+  const bool futility = depth <= 3 * ONE_PLY && FutilityScope(pvNode) && !e.inCheck && e.staticEval > -4608 &&
                         MovePromotion(position.lastMove) == 0 && !mateThreat;
   i32 margin1 = engineParams.futilityMargin1, margin2 = engineParams.futilityMargin2;
   if (position.material[WHITE] + position.material[BLACK] <= 6144) {
@@ -226,7 +227,7 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
       if (futility && !GivesCheck(position, move) &&
           !(MovePiece(move) == PAWN && relativeRank[side][MoveTo(move)] >= 5)) {
         const i32 gain = MoveGain(position, move) + e.staticEval;
-        if ((depth < 180 && gain < alpha - margin2) || (depth < 120 && gain < alpha - margin1) ||
+        if ((depth < 3 * ONE_PLY && gain < alpha - margin2) || (depth < 2 * ONE_PLY && gain < alpha - margin1) ||
             (movesSearched >= 2 && lateMoveReduction && HistoryPrune(position, move)))
           continue;
       }
@@ -237,14 +238,14 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
       PrefetchNode(position);
       child.evalDone = false;
       const i32 ext = MoveExtension(position, e, mateThreat);
-      const i32 newDepth = depth - 60 + ext;
+      const i32 newDepth = depth - ONE_PLY + ext;
       i32 s;
       if (movesSearched == 1) {
         s = -AlphaBetaSearch(position, stack, ply + 1, -beta, -alpha, newDepth, followPv, true, thread);
       } else {
-        if (ext == 0 && movesSearched >= 4 && depth >= 120 && lateMoveReduction && CanReduce(position, pvNode, move)) {
+        if (ext == 0 && movesSearched >= 4 && depth >= 2 * ONE_PLY && lateMoveReduction && CanReduce(position, pvNode, move)) {
           e.reduced = true;
-          s = -AlphaBetaSearch(position, stack, ply + 1, -alpha - 1, -alpha, depth - 120, false, true, thread);
+          s = -AlphaBetaSearch(position, stack, ply + 1, -alpha - 1, -alpha, depth - 2 * ONE_PLY, false, true, thread);
           e.reduced = false;
         } else {
           s = alpha + 1;
@@ -270,7 +271,7 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
     // Split test, after a searched or an illegal move.
     if (engineParams.maxCpus > 1 && movesSearched >= 1) {
       if (alpha >= beta) break;
-      if (depth >= engineParams.minimumTreeSplitDepth * 60 && !mateThreat &&
+      if (depth >= engineParams.minimumTreeSplitDepth * ONE_PLY && !mateThreat &&
           iterationDepth.load(std::memory_order_relaxed) <= MAX_PLY && IdleWorkerExists(thread) &&
           Split(position, stack, ply, &alpha, &beta, pvNode, &bestScore, depth, &movesSearched, cursor, child.moves,
                 thread))

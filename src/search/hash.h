@@ -5,10 +5,7 @@
 #include <memory>
 
 #include "board/position.h"
-
-constexpr u32 BOUND_LOWER = 1;
-constexpr u32 BOUND_UPPER = 2;
-constexpr u32 BOUND_EXACT = 3;
+#include "search/score.h"
 
 // Move bits kept by the table: to, from and promotion.
 constexpr MoveCode HASH_MOVE_MASK = 0x1FFFF;

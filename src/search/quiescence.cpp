@@ -9,6 +9,7 @@
 #include "search/draw.h"
 #include "search/hash.h"
 #include "search/order.h"
+#include "search/score.h"
 #include "search/threads.h"
 #include "uci/engine_params.h"
 
@@ -46,13 +47,13 @@ i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha,
   NodeEntry(position, stack, ply, thread);
 
   if (ThreadStopped(thread)) return 0;
-  if (alpha > 29999 - ply) return alpha;
+  if (alpha > MateIn(ply + 1)) return alpha;
   if (ply >= MAX_PLY) return Evaluate(position, e.evalTerms, thread);
-  if (IsDraw(position)) return 0;
+  if (IsDraw(position)) return DRAW_SCORE;
 
   const u32 passageNodes = ++threadCounters[thread].qsearchNodes;
   auto checkPhaseOn = [&] {
-    return ply <= checkPly && passageNodes < QUIESCENCE_CHECK_NODES && depth > -60 * engineParams.checksInQuiescence &&
+    return ply <= checkPly && passageNodes < QUIESCENCE_CHECK_NODES && depth > -ONE_PLY * engineParams.checksInQuiescence &&
            alpha < CHECK_ALPHA_LIMIT;
   };
   bool checkPhase = checkPhaseOn();
@@ -86,7 +87,7 @@ i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha,
   if (e.inCheck) {
     end = GenerateEvasions(position, e.moves);
     SetChildMoves(stack, ply, end);
-    if (end == e.moves) return ply - 30000;
+    if (end == e.moves) return MatedIn(ply);
     e.evasionCount = static_cast<u32>(end - e.moves);
     if (e.evasionCount == 1) {
       checkPly += 2;   // a forced reply: look at checks two plies deeper
@@ -128,7 +129,7 @@ i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha,
     MakeMove(position, move, undo);
     PrefetchNode(position);
     child.evalDone = false;
-    const i32 s = -Quiescence(position, stack, ply + 1, -beta, -alpha, depth - 60, followPv && count == 1, checkPly,
+    const i32 s = -Quiescence(position, stack, ply + 1, -beta, -alpha, depth - ONE_PLY, followPv && count == 1, checkPly,
                               thread);
     UnmakeMove(position, move, undo);
     if (s > best) {
@@ -158,7 +159,7 @@ i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha,
       MakeMove(position, move, undo);
       PrefetchNode(position);
       child.evalDone = false;
-      const i32 s = -Quiescence(position, stack, ply + 1, -beta, -alpha, depth - 60, followPv && checks == 1,
+      const i32 s = -Quiescence(position, stack, ply + 1, -beta, -alpha, depth - ONE_PLY, followPv && checks == 1,
                                 checkPly, thread);
       UnmakeMove(position, move, undo);
       if (s > best) {

@@ -99,7 +99,7 @@ enum class IterationEnd { Continue, Return };
 IterationEnd EndOfIteration(i32 iterationBest, i32& lastIterationScore, const u32* bestMoveChanges) {
   const i32 it = iterationDepth.load(std::memory_order_relaxed);
   if (currentSearchState == SEARCH_STOP) return IterationEnd::Return;
-  if (std::abs(iterationBest) >= 29800) ++mateIterations;
+  if (std::abs(iterationBest) >= MATE_ITERATION) ++mateIterations;
   const bool allowed = !infiniteSearch && currentSearchState != SEARCH_PONDERING;
   if (it >= 5 && rootMoves.count == 1 && allowed) return IterationEnd::Return;
   if (it >= 3 && mateIterations >= 2 && allowed) return IterationEnd::Return;
@@ -151,7 +151,7 @@ void Deepen(cPosition& position, SearchStackEntry* stack) {
     failLow = false;
     if (it <= MAX_PLY) bestMoveChanges[it] = 0;
     if (it <= 5) extraTime = 0;
-    const i32 depth = 60 * it;
+    const i32 depth = ONE_PLY * it;
     i32 rootBest = -SCORE_INFINITE;
     NodeEntry(position, stack, 0, 0);
     i32 iterationBest = -SCORE_INFINITE;
@@ -178,7 +178,7 @@ void Deepen(cPosition& position, SearchStackEntry* stack) {
       MoveUndo undo;
       MakeMove(position, move, undo);
       const i32 ext = MoveExtension(position, stack[0], false);
-      const i32 newDepth = depth - 60 + ext;
+      const i32 newDepth = depth - ONE_PLY + ext;
       rootResearch = false;
       i32 s;
       if (rootMoves.current <= MultiPvLines()) {
@@ -205,11 +205,11 @@ void Deepen(cPosition& position, SearchStackEntry* stack) {
       entry->iteration = static_cast<u32>(it);
       if (s <= rootBest) {
         entry->score = -SCORE_INFINITE;
-        entry->bound = 2;
+        entry->bound = BOUND_UPPER;
         continue;
       }
       entry->score = s;
-      entry->bound = 3;
+      entry->bound = BOUND_EXACT;
       rootBest = s;
       if (s > iterationBest) {
         iterationBest = s;
@@ -245,8 +245,8 @@ bool RootMoveBefore(RootOrder order, const RootMove& a, const RootMove& b) {
       if (b.move == bestPv[0]) return false;
       return a.nodesLast > b.nodesLast;
     case RootOrder::Score:
-      if (a.iteration > b.iteration && a.bound == 3) return true;
-      if (b.iteration > a.iteration && b.bound == 3) return false;
+      if (a.iteration > b.iteration && a.bound == BOUND_EXACT) return true;
+      if (b.iteration > a.iteration && b.bound == BOUND_EXACT) return false;
       if (a.score != b.score) return a.score > b.score;
       return a.nodesLast > b.nodesLast;
   }
@@ -280,7 +280,7 @@ void AddRootMove(cPosition& position, SearchStackEntry* stack, MoveCode move, Ro
   RootMove& entry = list.entries[list.count];
   entry = RootMove{};
   entry.move = move;
-  entry.bound = 2;
+  entry.bound = BOUND_UPPER;
   entry.pv[0] = MOVE_NONE;
   stack[0].currentMove = move;
   stack[1].evalDone = false;

@@ -2,6 +2,7 @@
 // limits made while it runs.
 #pragma once
 #include "board/position.h"
+#include "search/score.h"
 #include "search/search_stack.h"
 
 constexpr int MAX_ROOT_MOVES = 512;
@@ -9,8 +10,8 @@ constexpr int MAX_ROOT_MOVES = 512;
 struct RootMove {
   MoveCode move;
   i32 quiescenceScore;   // negated quiescence score after the move, from when the list was built
-  i32 score;             // last search's score when it raised the root bound, else -30001
-  u32 bound;             // 3 when the last search raised the root bound, 2 when not
+  i32 score;             // last search's score when it raised the root bound, else -SCORE_INFINITE
+  u32 bound;             // BOUND_EXACT when the last search raised the root bound, BOUND_UPPER when not
   u32 iteration;         // iteration of that last search; 0 before the first one
   MoveCode pv[STACK_SIZE];
   u64 nodesLast;

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "board/types.h"
+#include "search/score.h"
 
 enum SearchState : int {
   SEARCH_IDLE = 0,
@@ -14,8 +15,6 @@ enum SearchState : int {
 };
 
 constexpr int MAX_THREADS = 8;
-constexpr i32 SCORE_INFINITE = 30001;
-constexpr i32 MATE_SCORE = 30000;   // being mated at ply p scores p - MATE_SCORE
 
 // Read by every searching thread at every node; written by the command thread.
 extern std::atomic<SearchState> currentSearchState;

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/output.h"
 #include "search/root_search.h"
+#include "search/score.h"
 #include "search/search_globals.h"
 #include "uci/engine_params.h"
 
@@ -36,14 +37,14 @@ std::size_t FormatPvLine(char* buffer, std::size_t size, const MoveCode* pv, u32
   LineWriter out{buffer, size};
   const unsigned long long time = static_cast<unsigned long long>(elapsed < 0 ? 0 : elapsed);
   const unsigned long long count = nodes;
-  if (std::abs(score) < 29700) {
+  if (std::abs(score) < MATE_SHOWN) {
     const int cp = score * 100 / 256;
     if (multiPv > 1)
       out.Add("info multipv %u depth %u  score cp %d time %llu nodes %llu ", multiPv, depth, cp, time, count);
     else
       out.Add("info depth %u score cp %d time %llu nodes %llu ", depth, cp, time, count);
   } else {
-    const int mate = score > 0 ? (30001 - score) / 2 : -((score + 30000) / 2);
+    const int mate = score > 0 ? (MATE_SCORE + 1 - score) / 2 : -((score + MATE_SCORE) / 2);
     if (multiPv > 1)
       out.Add("info multipv %u depth %u score mate %d time %llu nodes %llu ", multiPv, depth, mate, time, count);
     else
@@ -73,7 +74,7 @@ void PrintMultiPv() {
     const RootMove& entry = rootMoves.entries[k - 1];
     // Only results of this search: an entry not yet searched, or one that
     // failed low against the root bound, has no line to show.
-    if (entry.iteration == 0 || entry.iteration > 60 || entry.bound != 3) continue;
+    if (entry.iteration == 0 || entry.iteration > 60 || entry.bound != BOUND_EXACT) continue;
     PrintPv(entry.pv, entry.iteration, entry.score, static_cast<u32>(k));
   }
 }

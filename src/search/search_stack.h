@@ -4,6 +4,7 @@
 #include "eval/evaluate.h"
 
 constexpr int MAX_PLY = 60;             // the line of plies stops here
+constexpr i32 ONE_PLY = 60;             // depths count in sixtieths of a ply
 constexpr int STACK_SIZE = 64;          // entries per search stack (ply + 2 is touched)
 constexpr int MOVE_BUFFER_SIZE = 4096;  // move-list entries shared by the plies of one stack
 

@@ -69,12 +69,12 @@ i32 SearchSplitMove(SplitPoint& sp, cPosition& position, SearchStackEntry* stack
   PrefetchNode(position);
   stack[ply + 1].evalDone = false;
   const i32 ext = MoveExtension(position, e, false);
-  const i32 newDepth = sp.depth - 60 + ext;
+  const i32 newDepth = sp.depth - ONE_PLY + ext;
 
   i32 s = alpha + 1;
   if (ext == 0 && movesSearched >= 4 && engineParams.lateMoveReduction != 2 && CanReduce(position, sp.pvNode, move)) {
     e.reduced = true;
-    s = -AlphaBetaSearch(position, stack, ply + 1, -alpha - 1, -alpha, sp.depth - 120, false, true, thread);
+    s = -AlphaBetaSearch(position, stack, ply + 1, -alpha - 1, -alpha, sp.depth - 2 * ONE_PLY, false, true, thread);
     e.reduced = false;
   }
   if (s > alpha) {
