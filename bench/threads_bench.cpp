@@ -1,7 +1,9 @@
 // Scaling of the search over threads: for 1, 2, 4 and 8 threads (up to the
 // machine's cores) the nodes per second and the time to reach a fixed depth
 // over a fixed set of positions, with the speed-up over one thread
-// (geometric mean over the positions).
+// (geometric mean over the positions), and where the helpers' time goes:
+// the share of it they spend idle, the delay from a split to a helper
+// taking its first move there, lock waits and the owners' copying.
 // Usage: threads_bench [depth] [most threads]   (defaults 11 and 8)
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include "search/hash.h"
 #include "search/search_globals.h"
 #include "search/search_start.h"
+#include "search/thread_times.h"
 #include "search/threads.h"
 #include "uci/options.h"
 
@@ -42,6 +45,37 @@ constexpr int POSITION_COUNT = sizeof POSITIONS / sizeof POSITIONS[0];
 struct Run {
   u64 nodes;
   i64 ms;
+};
+
+// The thread times of the searches of one thread count, summed.
+struct TimeSums {
+  double wallNs = 0;        // search time x threads
+  double helperNs = 0;      // search time x helpers (threads 1..n-1)
+  double helperBusyNs = 0;
+  double ownerWaitNs = 0;   // thread 0 waiting at its split points
+  double handoverNs = 0;
+  double handovers = 0;
+  double handoverMaxNs = 0;
+  double lockWaitNs = 0;
+  double copyNs = 0;
+
+  void Add(int threads, u64 searchNs) {
+    wallNs += static_cast<double>(searchNs) * threads;
+    helperNs += static_cast<double>(searchNs) * (threads - 1);
+    for (int t = 0; t < threads; ++t) {
+      const ThreadTimes& times = threadTimes[t];
+      const double wait = static_cast<double>(times.waitNs.load());
+      if (t == 0)
+        ownerWaitNs += wait;
+      else
+        helperBusyNs += static_cast<double>(times.helpNs.load()) - wait;
+      handoverNs += static_cast<double>(times.handoverNs.load());
+      handovers += static_cast<double>(times.handovers.load());
+      handoverMaxNs = std::max(handoverMaxNs, static_cast<double>(times.handoverMaxNs.load()));
+      lockWaitNs += static_cast<double>(times.lockWaitNs.load());
+      copyNs += static_cast<double>(times.copyNs.load());
+    }
+  }
 };
 
 }  // namespace
@@ -73,14 +107,16 @@ int main(int argc, char** argv) {
 
   std::vector<Run> single(POSITION_COUNT);
   u64 singleNps = 0;
-  std::fprintf(report, "%7s %12s %9s %10s %9s %13s %8s\n", "threads", "nodes", "ms", "nodes/s", "nps gain",
-               "time-to-depth", "splits");
+  std::fprintf(report, "%7s %12s %9s %10s %9s %13s %8s %7s %7s %8s %9s %6s %8s\n", "threads", "nodes", "ms",
+               "nodes/s", "nps gain", "time-to-depth", "splits", "idle%", "wait0%", "handover", "max", "lock%",
+               "copy/sp");
   for (int threads : counts) {
     theOptions.SetOptionText("Max CPUs", std::to_string(threads).c_str());
     u64 nodes = 0;
     i64 ms = 0;
     double logSpeedUp = 0;
     const u64 splitsBefore = SplitCount();
+    TimeSums sums;
     for (int i = 0; i < POSITION_COUNT; ++i) {
       SetFen(POSITIONS[i]);
       theOptions.ApplyOptions(static_cast<Colour>(rootPosition.sideToMove));
@@ -89,9 +125,12 @@ int main(int argc, char** argv) {
       limits.depth = depth;
       ::dup2(null, STDOUT_FILENO);
       ResetSearch();
-      const i64 start = ClockMs();
+      ClearThreadTimes();
+      const u64 start = NowNs();
       SearchWithLimits(limits, nullptr);
-      const Run run{NodeCount(), std::max<i64>(ClockMs() - start, 1)};
+      const u64 searchNs = NowNs() - start;
+      sums.Add(threads, searchNs);
+      const Run run{NodeCount(), std::max<i64>(static_cast<i64>(searchNs / 1000000), 1)};
       ::dup2(out, STDOUT_FILENO);
       currentSearchState = SEARCH_IDLE;
       if (threads == 1) single[i] = run;
@@ -101,10 +140,15 @@ int main(int argc, char** argv) {
     }
     const u64 nps = nodes * 1000 / static_cast<u64>(ms);
     if (threads == 1) singleNps = nps;
-    std::fprintf(report, "%7d %12llu %9lld %10llu %8.2fx %12.2fx %8llu\n", threads, static_cast<unsigned long long>(nodes),
-                 static_cast<long long>(ms), static_cast<unsigned long long>(nps),
-                 static_cast<double>(nps) / static_cast<double>(singleNps), std::exp(logSpeedUp / POSITION_COUNT),
-                 static_cast<unsigned long long>(SplitCount() - splitsBefore));
+    const u64 splits = SplitCount() - splitsBefore;
+    const double helperIdle = sums.helperNs > 0 ? 100.0 * (1.0 - sums.helperBusyNs / sums.helperNs) : 0.0;
+    const double handoverUs = sums.handovers > 0 ? sums.handoverNs / sums.handovers / 1000.0 : 0.0;
+    std::fprintf(report, "%7d %12llu %9lld %10llu %8.2fx %12.2fx %8llu %6.1f%% %6.1f%% %6.1fus %7.0fus %5.2f%% %6.1fus\n",
+                 threads, static_cast<unsigned long long>(nodes), static_cast<long long>(ms),
+                 static_cast<unsigned long long>(nps), static_cast<double>(nps) / static_cast<double>(singleNps),
+                 std::exp(logSpeedUp / POSITION_COUNT), static_cast<unsigned long long>(splits), helperIdle,
+                 100.0 * sums.ownerWaitNs / (sums.wallNs / threads), handoverUs, sums.handoverMaxNs / 1000.0,
+                 100.0 * sums.lockWaitNs / sums.wallNs, splits ? sums.copyNs / static_cast<double>(splits) / 1000.0 : 0.0);
     std::fflush(report);
   }
   std::fclose(report);

@@ -6,6 +6,7 @@
 class Lock {
  public:
   void Acquire() { mutex_.lock(); }
+  bool TryAcquire() { return mutex_.try_lock(); }
   void Release() { mutex_.unlock(); }
 
  private:

@@ -7,6 +7,7 @@
 #include "search/order.h"
 #include "search/pruning.h"
 #include "search/split_search.h"
+#include "search/thread_times.h"
 #include "search/threads.h"
 #include "uci/engine_params.h"
 
@@ -49,8 +50,8 @@ void CopyNode(SplitPoint& sp, int thread, const cPosition& position, const Searc
 }
 
 // The next move of the node's list, or 0 when none is left.
-MoveCode TakeMove(SplitPoint& sp) {
-  LockGuard guard(sp.lock);
+MoveCode TakeMove(SplitPoint& sp, int thread) {
+  CountedLockGuard guard(sp.lock, thread);
   if (sp.nextMove >= sp.endMove) return 0;
   return PickNextMove(sp.nextMove, sp.endMove, sp.movesSearched < 16);
 }
@@ -107,7 +108,7 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
   int level;
   SplitPoint* sp;
   {
-    LockGuard guard(splitLock);
+    CountedLockGuard guard(splitLock, master);
     level = splitPointCount[master].load(std::memory_order_relaxed);
     // A stopped thread opens nothing: its helpers would start on a line
     // that is already abandoned.
@@ -125,6 +126,7 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
     sp->beta = *beta;
     sp->pvNode = pvNode;
     sp->master = master;
+    sp->splitNs = NowNs();
     sp->stop.store(false, std::memory_order_relaxed);
     sp->alpha.store(*alpha, std::memory_order_relaxed);
     sp->bestScore = *bestScore;
@@ -148,10 +150,12 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
   // The copies are made outside the lock, all before any helper starts:
   // helpers write their results into the owner's stack. Handing over the
   // work publishes them.
+  const u64 copyStart = NowNs();
   CopyNode(*sp, master, position, stack);
   for (int k = 0; k < helperCount; ++k) CopyNode(*sp, helpers[k], position, stack);
+  AddTime(threadTimes[master].copyNs, NowNs() - copyStart);
   for (int k = 0; k < helperCount; ++k) {
-    threadSlots[helpers[k]].workAssigned.store(true, std::memory_order_release);
+    threadSlots[helpers[k]].workAssigned.store(true, std::memory_order_seq_cst);
     WakeThread(helpers[k]);
   }
   owner.workAssigned.store(true, std::memory_order_relaxed);
@@ -159,7 +163,7 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
   ThreadLoop(master, sp);
 
   {
-    LockGuard guard(splitLock);
+    CountedLockGuard guard(splitLock, master);
     *alpha = sp->alpha.load(std::memory_order_relaxed);
     *beta = sp->beta;
     *bestScore = sp->bestScore;
@@ -181,20 +185,25 @@ void SplitWorker(SplitPoint* sp, int thread) {
   const i32 beta = sp->beta;
   const Colour side = static_cast<Colour>(position.sideToMove);
 
+  bool handedOver = thread == sp->master;
   while (sp->alpha.load(std::memory_order_relaxed) < beta && !ThreadStopped(thread)) {
-    const MoveCode move = TakeMove(*sp);
+    const MoveCode move = TakeMove(*sp, thread);
+    if (!handedOver) {
+      RecordHandover(thread, sp->splitNs);
+      handedOver = true;
+    }
     if (move == 0) break;
     if (!IsLegalMove(position, move)) continue;
     i32 n;
     {
-      LockGuard guard(sp->lock);
+      CountedLockGuard guard(sp->lock, thread);
       n = ++sp->movesSearched;
     }
 
     const i32 score = SearchSplitMove(*sp, position, stack, move, n, sp->alpha.load(std::memory_order_relaxed), thread);
     if (ThreadStopped(thread)) break;
 
-    LockGuard guard(sp->lock);
+    CountedLockGuard guard(sp->lock, thread);
     if (score > sp->bestScore && !ThreadStopped(thread)) {
       sp->bestScore = score;
       if (score > sp->alpha.load(std::memory_order_relaxed)) {
@@ -208,7 +217,7 @@ void SplitWorker(SplitPoint* sp, int thread) {
     }
   }
 
-  LockGuard guard(sp->lock);
+  CountedLockGuard guard(sp->lock, thread);
   // Left because of a stop that is not this split point's own cut-off: the
   // moves are not all searched, so the node has no result.
   if (ThreadStopped(thread) && !sp->stop.load(std::memory_order_relaxed))

@@ -27,6 +27,7 @@ struct SplitPoint {
   i32 beta = 0;
   bool pvNode = false;
   int master = 0;
+  u64 splitNs = 0;   // when it was opened
   // A cut-off: every participant leaves.
   std::atomic<bool> stop{false};
 

@@ -9,6 +9,7 @@
 #include "platform/spin_wait.h"
 #include "platform/thread.h"
 #include "search/alphabeta.h"
+#include "search/thread_times.h"
 #include "uci/engine_params.h"
 
 ThreadSlot threadSlots[MAX_THREADS];
@@ -19,11 +20,6 @@ Lock outputLock;
 
 namespace {
 
-// An idle worker that found no work for this many rounds sleeps on its
-// event until a split hands it work (or for PARK_MS at most), so that idle
-// workers stop taking time from the searching ones.
-constexpr int PARK_ROUNDS = 4096;
-constexpr int PARK_MS = 20;
 // The command thread waiting at its split point polls at least this often.
 constexpr i64 WAIT_POLL_MS = 5;
 
@@ -46,7 +42,7 @@ bool MustSleep(int thread) {
 // helper: under the split lock it stops being idle, so no split can take it
 // afterwards. False when a split has just reserved it: that work comes first.
 bool LeaveSplitWait(int thread) {
-  LockGuard guard(splitLock);
+  CountedLockGuard guard(splitLock, thread);
   ThreadSlot& slot = threadSlots[thread];
   if (!slot.idle.load(std::memory_order_relaxed)) return false;
   slot.idle.store(false, std::memory_order_relaxed);
@@ -118,7 +114,9 @@ void WakeWorkerThreads() {
   for (int t = 1; t < cpus; ++t) threadEvents[t].Set();
 }
 
-void WakeThread(int thread) { threadEvents[thread].Set(); }
+void WakeThread(int thread) {
+  if (threadSlots[thread].sleeping.load(std::memory_order_seq_cst)) threadEvents[thread].Set();
+}
 
 void WorkerThreadMain(int index) { ThreadLoop(index, nullptr); }
 
@@ -128,6 +126,8 @@ void ThreadLoop(int thread, SplitPoint* waitFor) {
   if (worker) slot.running.store(true, std::memory_order_release);
   SpinWait spin;
   WaitPoller poller;
+  ThreadTimes& times = threadTimes[thread];
+  u64 waitStart = worker ? 0 : NowNs();
 
   for (;;) {
     if (worker) {
@@ -137,24 +137,35 @@ void ThreadLoop(int thread, SplitPoint* waitFor) {
         slot.running.store(false, std::memory_order_release);
         return;
       }
-      while (MustSleep(thread)) threadEvents[thread].Wait();
+      // Between searches, and above Max CPUs, a worker sleeps; during a
+      // search it spins, so that it takes up work within microseconds of a
+      // split. The flag tells a split that hands it work to wake it.
+      while (MustSleep(thread) && !slot.workAssigned.load(std::memory_order_acquire)) {
+        slot.sleeping.store(true, std::memory_order_seq_cst);
+        if (MustSleep(thread) && !slot.workAssigned.load(std::memory_order_seq_cst)) threadEvents[thread].Wait();
+        slot.sleeping.store(false, std::memory_order_relaxed);
+      }
     }
 
     if (slot.workAssigned.load(std::memory_order_acquire)) {
       slot.workAssigned.store(false, std::memory_order_relaxed);
+      const u64 start = NowNs();
+      if (!worker) AddTime(times.waitNs, start - waitStart);
       SplitWorker(slot.assignedSplit.load(std::memory_order_relaxed), thread);
+      waitStart = NowNs();
+      if (worker) AddTime(times.helpNs, waitStart - start);
       slot.idle.store(true, std::memory_order_release);
       spin.Reset();
       continue;
     }
 
     if (!worker) {
-      if (waitFor->workers.load(std::memory_order_acquire) == 0 && LeaveSplitWait(thread)) return;
+      if (waitFor->workers.load(std::memory_order_acquire) == 0 && LeaveSplitWait(thread)) {
+        AddTime(times.waitNs, NowNs() - waitStart);
+        return;
+      }
       if (thread == 0) poller.Poll();
       spin.Pause();
-    } else if (spin.Rounds() >= PARK_ROUNDS) {
-      threadEvents[thread].WaitFor(PARK_MS);
-      spin.Reset();
     } else {
       spin.Pause();
     }

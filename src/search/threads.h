@@ -16,6 +16,7 @@ struct alignas(64) ThreadSlot {
   std::atomic<bool> idle{false};        // may be given work
   std::atomic<bool> workAssigned{false};
   std::atomic<bool> currLineRequested{false};
+  std::atomic<bool> sleeping{false};    // a worker on its event (or about to wait there)
   // The split point whose moves the thread is searching now (none outside
   // split points); read and written by the thread itself only.
   SplitPoint* activeSplit = nullptr;
@@ -38,7 +39,8 @@ void WakeWorkerThreads();
 // Threads taking part in the current search (Max CPUs as the threads read it).
 int ActiveThreads();
 
-// Signals the thread's event (a worker asleep or resting between splits).
+// Wakes a worker that sleeps on its event, after work was handed to it
+// (a worker that spins sees the work by itself).
 void WakeThread(int thread);
 
 void WorkerThreadMain(int index);

@@ -1,0 +1,26 @@
+#include "search/thread_times.h"
+
+ThreadTimes threadTimes[MAX_THREADS];
+
+void RecordHandover(int thread, u64 splitNs) {
+  ThreadTimes& times = threadTimes[thread];
+  const u64 now = NowNs();
+  const u64 delay = now > splitNs ? now - splitNs : 0;
+  AddTime(times.handoverNs, delay);
+  AddTime(times.handovers, 1);
+  if (delay > times.handoverMaxNs.load(std::memory_order_relaxed))
+    times.handoverMaxNs.store(delay, std::memory_order_relaxed);
+}
+
+void ClearThreadTimes() {
+  for (ThreadTimes& times : threadTimes) {
+    times.waitNs.store(0, std::memory_order_relaxed);
+    times.helpNs.store(0, std::memory_order_relaxed);
+    times.handoverNs.store(0, std::memory_order_relaxed);
+    times.handoverMaxNs.store(0, std::memory_order_relaxed);
+    times.handovers.store(0, std::memory_order_relaxed);
+    times.lockWaitNs.store(0, std::memory_order_relaxed);
+    times.lockWaits.store(0, std::memory_order_relaxed);
+    times.copyNs.store(0, std::memory_order_relaxed);
+  }
+}
