@@ -13,7 +13,7 @@ inline bool IsPieceCode(int code) { return code >= 1 && code <= 14 && (code & 7)
 
 struct AttackerList {
   Square square[MAX_ATTACKERS];
-  int count = 0;
+  int count;
 };
 
 struct Exchange {
@@ -22,7 +22,13 @@ struct Exchange {
   Square from;
   Square to;
   AttackerList list[2];
-  u64 seen[2] = {0, 0};   // squares already collected (0x88 index 0..127)
+  u64 seen[2];   // squares already collected (0x88 index 0..127)
+
+  // Only the counts are set: a list is written before it is read.
+  Exchange(const cPosition& p, Square f, Square t) : position(p), board(p.board()), from(f), to(t) {
+    list[WHITE].count = list[BLACK].count = 0;
+    seen[0] = seen[1] = 0;
+  }
 
   bool Seen(Square s) const { return (seen[s >> 6] >> (s & 63)) & 1; }
 
@@ -56,27 +62,27 @@ struct Exchange {
     return x == to;
   }
 
-  void Collect() {
-    AddXray(from);
-    for (Colour c = WHITE; c <= BLACK; ++c) {
-      const int pawn = c * 8 + PAWN;
-      // Pawns that capture onto to stand one step behind it diagonally; the
-      // one 17 away first, which fixes the order among equal attackers.
-      for (const int offset : {17, 15}) {
-        const Square s = c == WHITE ? to - offset : to + offset;
-        if (board[s] == pawn) Add(s);
-      }
-      const int knight = c * 8 + KNIGHT;
-      for (Square s = position.next(ListHead(knight)); s < 120; s = position.next(s))
-        if (Reaches(s)) Add(s);
-      for (PieceType t = BISHOP; t <= QUEEN; ++t) {
-        const int code = c * 8 + t;
-        for (Square s = position.next(ListHead(code)); s < 120; s = position.next(s))
-          if (Reaches(s) && ClearWay(s)) Add(s);
-      }
-      const Square king = position.KingSquare(c);
-      if (king != to && KingDistance(king, to) == 1) Add(king);
+  // Colour c's direct attackers, cheapest kinds first, each kind in the
+  // order of its piece list.
+  void Collect(Colour c) {
+    const int pawn = c * 8 + PAWN;
+    // Pawns that capture onto to stand one step behind it diagonally; the
+    // one 17 away first, which fixes the order among equal attackers.
+    for (const int offset : {17, 15}) {
+      const Square s = c == WHITE ? to - offset : to + offset;
+      if (board[s] == pawn) Add(s);
     }
+    const u32 knightBit = attackBit[c * 8 + KNIGHT];
+    for (Square s = position.next(ListHead(c * 8 + KNIGHT)); s < 120; s = position.next(s))
+      if (AttackInfo(s, to).kinds & knightBit) Add(s);
+    for (PieceType t = BISHOP; t <= QUEEN; ++t) {
+      const int code = c * 8 + t;
+      const u32 bit = attackBit[code];
+      for (Square s = position.next(ListHead(code)); s < 120; s = position.next(s))
+        if ((AttackInfo(s, to).kinds & bit) && ClearWay(s)) Add(s);
+    }
+    const Square king = position.KingSquare(c);
+    if (king != to && KingDistance(king, to) == 1) Add(king);
   }
 
   // Removes and returns the cheapest attacker of colour c (the first of that
@@ -99,13 +105,18 @@ i32 EvaluateExchange(const cPosition& position, Square from, Square to) {
   const u8* board = position.board();
   if (!IsPieceCode(board[from])) return 0;
 
-  Exchange exchange{position, board, from, to, {}};
-  exchange.Collect();
+  Exchange exchange(position, from, to);
+  exchange.AddXray(from);
+  const i32 captured = IsPieceCode(board[to]) ? pieceValue[board[to]] : 0;
+  Colour side = ColourOf(board[from]) ^ 1;
+  // Without a reply the capture simply wins what stands there.
+  exchange.Collect(side);
+  if (exchange.list[side].count == 0) return captured;
+  exchange.Collect(side ^ 1);
 
   i32 gain[2 * MAX_ATTACKERS + 2];
-  gain[0] = IsPieceCode(board[to]) ? pieceValue[board[to]] : 0;
+  gain[0] = captured;
   i32 onSquare = pieceValue[board[from]];
-  Colour side = ColourOf(board[from]) ^ 1;
   int n = 1;
   while (exchange.list[side].count > 0) {
     const Square attacker = exchange.TakeCheapest(side);
