@@ -2,6 +2,7 @@
 // fill them (pieces, passed pawns, king proximity).
 #pragma once
 #include "board/position.h"
+#include "eval/attack_maps.h"
 #include "eval/pawns.h"
 
 struct ColourTerms {
@@ -31,11 +32,17 @@ constexpr i32 NO_UNSTOPPABLE_MOVES = 9;
 
 // Knights, bishops, rooks and queens of c: mobility, outposts, blocked
 // centre pawns, trapped pieces, development.
-void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& entry, ColourTerms& terms);
+void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& entry, const AttackMaps& maps,
+                    ColourTerms& terms);
 // Seventh rank, low mobility, bishop pair and material imbalance of c.
 void EvaluatePieceBalance(const cPosition& position, Colour c, const PawnHashEntry& entry, ColourTerms& terms);
 
-bool IsOutpostSquare(const cPosition& position, Square s, Colour c);
+// No enemy pawn on a neighbouring file can ever come level with s.
+inline bool IsOutpostSquare(const cPosition& position, Square s, Colour c) {
+  const u8* enemy = position.pawnFiles(c ^ 1);
+  const int file = FileOf(s);
+  return (ranksAheadMask[c][RankOf(s)] & (enemy[file - 1] | enemy[file + 1])) == 0;
+}
 i32 KnightOutpost(const cPosition& position, Square s, Colour c);
 i32 BishopOutpost(const cPosition& position, Square s, Colour c);
 i32 RookOutpost(const cPosition& position, Square s, Colour c);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "eval/attack_maps.h"
 #include "eval/endgame.h"
 #include "eval/eval_terms.h"
 #include "eval/king_safety.h"
@@ -85,13 +86,15 @@ i32 Evaluate(const cPosition& position, EvalInfo& info, int thread) {
   }
   if (npm < OPENING_NPM) AllPawnsKingProximity(position, terms);
 
-  EvaluatePieces(position, WHITE, entry, terms);
-  EvaluatePieces(position, BLACK, entry, terms);
+  AttackMaps maps;
+  BuildAttackMaps(position, maps);
+  EvaluatePieces(position, WHITE, entry, maps, terms);
+  EvaluatePieces(position, BLACK, entry, maps, terms);
 
   for (Colour c = WHITE; c <= BLACK; ++c) {
     EvaluatePieceBalance(position, c, entry, terms);
     if (npm > ENDGAME_NPM) {
-      terms.kingSafety[c] = KingAttack(position, c, terms.shelterAtKing[c], entry.fileFlags[c ^ 1]);
+      terms.kingSafety[c] = KingAttack(position, c, terms.shelterAtKing[c], entry.fileFlags[c ^ 1], maps);
       terms.storm[c] = Storm(entry, c, king[c], king[c ^ 1]);
       terms.space[c] = std::max(0, (npmOf[c] - SPACE_BASE_NPM) * entry.spaceCount[c] / 256);
     }

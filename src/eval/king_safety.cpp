@@ -1,27 +1,13 @@
-// King shelter, king attack and the tables that let the attack walk only
-// the rays that can reach the king's zone.
+// King shelter and king attack, the attack read from the evaluation's
+// attack maps.
 #include "eval/king_safety.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
+
+#include "eval/attack_maps.h"
 
 namespace {
-
-struct DirectionStep {
-  i32 step;
-  u32 rest;
-};
-
-// [colour of the king][128 + square - king square]
-u8 kingZone[2][256];
-// [piece code][set of direction indices]: the lowest direction and the rest
-DirectionStep directionWalk[15][256];
-// [attacker code][128 + attacker square - king square]: the directions that
-// can reach the zone of the other colour's king from that offset
-u8 zoneReach[15][256];
-
-constexpr int zoneOffsets[11] = {-17, -16, -15, -1, 1, 15, 16, 17, 31, 32, 33};
 
 // [colour][board byte]: own pawn 4, knight 1, bishop 2; bytes up to OFF_BOARD.
 constexpr i32 shelterPieceWeight[2][33] = {
@@ -60,75 +46,24 @@ constexpr u8 kingAttackWeight[32][8] = {
 
 constexpr u32 FLAG_PAWN = 1, FLAG_KNIGHT = 2, FLAG_BISHOP = 4, FLAG_ROOK = 8, FLAG_QUEEN = 16;
 
-inline int Offset(Square x, Square k) { return 128 + x - k; }
-
-int DirectionCount(int code) {
-  int n = 0;
-  while (n < 16 && pieceDirections[code][n] != 0) ++n;
-  return n;
-}
-
-// Counts, for one square on a ray or jump, its part in the attack.
+// The attacked squares next to the king, counted once for each attacker.
 struct AttackCount {
   const cPosition& position;
+  const AttackMaps& maps;
   Colour defender;
-  Square king;
-  int adjacent = 0;
-  int undefended = 0;
+  int adjacent;
+  int undefended;
 
-  bool Visit(Square x) {
-    if (KingDistance(x, king) == 1) {
-      ++adjacent;
-      if (!IsSquareDefended(position, x, defender)) ++undefended;
-    }
-    return kingZone[defender][Offset(x, king)] != 0;
+  // Off the board only the exact steps of the full test count.
+  int Undefended(Square x) const {
+    if (OnBoard(x)) return (maps.attacked[defender] & SquareBit(x)) ? 0 : 1;
+    return IsSquareDefended(position, x, defender) ? 0 : 1;
   }
-  int Undefended(Square x) const { return IsSquareDefended(position, x, defender) ? 0 : 1; }
 };
 
 }  // namespace
 
-void InitKingSafety() {
-  std::memset(kingZone, 0, sizeof kingZone);
-  for (int z : zoneOffsets) {
-    kingZone[WHITE][128 + z] = 1;
-    kingZone[BLACK][128 - z] = 1;
-  }
-
-  for (int code = 0; code < 15; ++code) {
-    directionWalk[code][0] = {0, 0};
-    for (u32 v = 1; v < 256; ++v) {
-      const int j = __builtin_ctz(v);
-      directionWalk[code][v] = {pieceDirections[code][j], v ^ (1u << j)};
-    }
-  }
-
-  std::memset(zoneReach, 0, sizeof zoneReach);
-  for (Square k = 0; k < 120; ++k) {
-    if (!OnBoard(k)) continue;
-    for (Colour a = WHITE; a <= BLACK; ++a) {
-      const Colour defender = a ^ 1;
-      for (Square s = 0; s < 120; ++s) {
-        if (!OnBoard(s) || s == k) continue;
-        for (PieceType t = PAWN; t <= QUEEN; ++t) {
-          const int code = a * 8 + t;
-          const bool slider = sliderKind[code] != 0;
-          const int directions = DirectionCount(code);
-          for (int j = 0; j < directions; ++j) {
-            const int step = pieceDirections[code][j];
-            for (Square x = s + step; OnBoard(x); x += step) {
-              if (kingZone[defender][Offset(x, k)]) {
-                zoneReach[code][Offset(s, k)] |= static_cast<u8>(1u << j);
-                break;
-              }
-              if (!slider) break;
-            }
-          }
-        }
-      }
-    }
-  }
-}
+void InitKingSafety() {}
 
 i32 KingShelter(const cPosition& position, Colour c, Square k) {
   const u8* board = position.board();
@@ -162,56 +97,39 @@ bool IsSquareDefended(const cPosition& position, Square x, Colour c) {
   return false;
 }
 
-i32 KingAttack(const cPosition& position, Colour c, i32 shelter, u8 openFiles) {
+i32 KingAttack(const cPosition& position, Colour c, i32 shelter, u8 openFiles, const AttackMaps& maps) {
   const Colour e = c ^ 1;
   if (position.pieceCount[e][QUEEN] == 0) return 0;
   const u8* board = position.board();
   const Square king = position.KingSquare(c);
-  AttackCount count{position, c, king};
-  int attackers = 0;
+  const int king64 = ToSquare64(king);
+  const u64 zone = KingZone(c, king64);
+  const u64 around = KingNeighbours(king64);
+  const u64 aroundUndefended = around & ~maps.attacked[c];
+  int attackers = 0, adjacent = 0, undefended = 0;
   u32 flags = 0;
 
-  constexpr struct {
-    PieceType type;
-    u32 flag;
-  } sliders[3] = {{QUEEN, FLAG_QUEEN}, {ROOK, FLAG_ROOK}, {BISHOP, FLAG_BISHOP}};
-  for (const auto& kind : sliders) {
-    const int code = e * 8 + kind.type;
-    for (Square s = position.next(ListHead(code)); s < 120; s = position.next(s)) {
-      bool hit = false;
-      for (u32 v = zoneReach[code][Offset(s, king)]; v != 0;) {
-        const DirectionStep& walk = directionWalk[code][v];
-        v = walk.rest;
-        for (Square x = s + walk.step; OnBoard(x); x += walk.step) {
-          hit |= count.Visit(x);
-          if (board[x] != EMPTY_SQUARE) break;
-        }
-      }
-      if (hit) {
-        ++attackers;
-        flags |= kind.flag;
-      } else if (kind.type != BISHOP && ((openFiles >> FileOf(s)) & 1) && std::abs(FileOf(s) - FileOf(king)) <= 1) {
-        // A heavy piece on a half-open file next to the king counts even
-        // before its way is clear.
-        ++attackers;
-        flags |= kind.flag;
-      }
-    }
-  }
-
-  const int knight = e * 8 + KNIGHT;
-  for (Square s = position.next(ListHead(knight)); s < 120; s = position.next(s)) {
-    bool hit = false;
-    for (u32 v = zoneReach[knight][Offset(s, king)]; v != 0;) {
-      const DirectionStep& walk = directionWalk[knight][v];
-      v = walk.rest;
-      if (OnBoard(s + walk.step)) hit |= count.Visit(s + walk.step);
-    }
-    if (hit) {
+  constexpr u32 kindFlag[KING] = {0, FLAG_PAWN, FLAG_KNIGHT, FLAG_BISHOP, FLAG_ROOK, FLAG_QUEEN};
+  const PieceAttacks* piece = maps.piece[e];
+  for (int i = maps.first[e][KNIGHT]; i < maps.first[e][KING]; ++i) {
+    const u64 attacks = piece[i].attacks;
+    const PieceType t = piece[i].type;
+    if (attacks & zone) {
+      // Every square next to the king the piece hits, and those of them no
+      // man of the king's side defends.
+      adjacent += PopCount(attacks & around);
+      undefended += PopCount(attacks & aroundUndefended);
       ++attackers;
-      flags |= FLAG_KNIGHT;
+      flags |= kindFlag[t];
+    } else if (t >= ROOK && ((openFiles >> FileOf(piece[i].square)) & 1) &&
+               std::abs(FileOf(piece[i].square) - FileOf(king)) <= 1) {
+      // A heavy piece on a half-open file next to the king counts even
+      // before its way is clear.
+      ++attackers;
+      flags |= kindFlag[t];
     }
   }
+  AttackCount count{position, maps, c, adjacent, undefended};
 
   // Enemy pawns close in front of the king only add to an attack that
   // already touches the squares around it.

@@ -45,12 +45,6 @@ i32 MinorOutpost(const cPosition& position, Square s, Colour c, i32 base, bool s
 
 }  // namespace
 
-bool IsOutpostSquare(const cPosition& position, Square s, Colour c) {
-  const u8* enemy = position.pawnFiles(c ^ 1);
-  const int file = FileOf(s);
-  return (ranksAheadMask[c][RankOf(s)] & (enemy[file - 1] | enemy[file + 1])) == 0;
-}
-
 i32 KnightOutpost(const cPosition& position, Square s, Colour c) {
   const i32 base = Base(knightOutpostTable, s, c);
   return MinorOutpost(position, s, c, base, base != 0 && Supported(position, s, c));

@@ -4,16 +4,11 @@
 #include <algorithm>
 
 #include "board/exchange.h"
+#include "eval/attack_maps.h"
 #include "eval/eval_terms.h"
 #include "uci/engine_params.h"
 
 namespace {
-
-// [colour of the moving piece][board byte]: what the square that ends a ray
-// (or a knight's target) adds to the count. Bytes up to OFF_BOARD.
-constexpr i32 rayEndWeight[2][33] = {
-    {0, -1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 1, 1, 1, 1, 1, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
 
 constexpr i32 knightMobility[9] = {-10, -4, 2, 8, 14, 18, 22, 24, 25};
 constexpr i32 bishopMobility[16] = {-20, -10, 0, 10, 20, 30, 38, 44, 48, 52, 54, 57, 58, 59, 60, 60};
@@ -59,23 +54,9 @@ struct PieceContext {
   bool Loses(Square from, Square to) const { return EvaluateExchange(position, Rel(from), Rel(to)) < 0; }
 };
 
-int JumpMobility(const u8* board, Square s, Colour c, const i32* steps) {
-  int m = 0;
-  for (int j = 0; j < 8; ++j) m += rayEndWeight[c][board[s + steps[j]]];
-  return std::max(m, 0);
-}
-
-int RayMobility(const u8* board, Square s, Colour c, const i32* steps, int count) {
-  int m = 0;
-  for (int j = 0; j < count; ++j) {
-    Square x = s + steps[j];
-    while (board[x] == EMPTY_SQUARE) {
-      ++m;
-      x += steps[j];
-    }
-    m += rayEndWeight[c][board[x]];
-  }
-  return std::max(m, 0);
+// Empty squares and enemy men the piece hits, less the own pawns that block it.
+inline int Mobility(const AttackMaps& maps, Colour c, u64 attacks) {
+  return std::max(PopCount(attacks & ~maps.pieces[c]) - PopCount(attacks & maps.pawns[c]), 0);
 }
 
 // A knight or bishop on d3/e3 in front of its own centre pawn.
@@ -125,17 +106,22 @@ void TrappedRook(const PieceContext& ctx, Square s, int m, u8 open, ColourTerms&
 
 }  // namespace
 
-void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& entry, ColourTerms& terms) {
+void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& entry, const AttackMaps& maps,
+                    ColourTerms& terms) {
   const u8* board = position.board();
   const PieceContext ctx{position, board, c, c ^ 1, c * 0x70, c * 8 + PAWN, (c ^ 1) * 8 + PAWN};
   const u8* rel = relativeRank[c];
   terms.undeveloped[c] = 0;
 
+  const PieceAttacks* piece = maps.piece[c];
+  const u8* first = maps.first[c];
+
   const int knight = c * 8 + KNIGHT;
-  for (Square s = position.next(ListHead(knight)); s < 120; s = position.next(s)) {
+  for (int i = first[KNIGHT]; i < first[BISHOP]; ++i) {
+    const Square s = piece[i].square;
     if (rel[s] == 0) terms.undeveloped[c] += 2;
     if (BlocksCentrePawn(ctx, s)) terms.pieceMiddle[c] -= BLOCKED_CENTRE_PAWN;
-    const int m = JumpMobility(board, s, c, pieceDirections[knight]);
+    const int m = Mobility(maps, c, piece[i].attacks);
     terms.middleMobility[c] += Clamped(knightMobility, m);
     terms.endMobility[c] += Clamped(knightMobility, m);
     if (m <= 2 && pieceSquareTable[knight][s] < 10) terms.lowMobilityCount[c] += 1;
@@ -146,11 +132,11 @@ void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& en
     }
   }
 
-  const int bishop = c * 8 + BISHOP;
-  for (Square s = position.next(ListHead(bishop)); s < 120; s = position.next(s)) {
+  for (int i = first[BISHOP]; i < first[ROOK]; ++i) {
+    const Square s = piece[i].square;
     terms.bishopSquares[c] |= ((RankOf(s) + FileOf(s)) & 1) + 1;
     if (BlocksCentrePawn(ctx, s)) terms.pieceMiddle[c] -= BLOCKED_CENTRE_PAWN;
-    const int m = RayMobility(board, s, c, pieceDirections[bishop], 4);
+    const int m = Mobility(maps, c, piece[i].attacks);
     terms.middleMobility[c] += Clamped(bishopMobility, m);
     terms.endMobility[c] += Clamped(bishopMobility, m);
     if (m <= 2) terms.lowMobilityCount[c] += 1;
@@ -166,10 +152,10 @@ void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& en
     }
   }
 
-  const int rook = c * 8 + ROOK;
   const u8 open = entry.fileFlags[c];
-  for (Square s = position.next(ListHead(rook)); s < 120; s = position.next(s)) {
-    const int m = RayMobility(board, s, c, pieceDirections[rook], 4);
+  for (int i = first[ROOK]; i < first[QUEEN]; ++i) {
+    const Square s = piece[i].square;
+    const int m = Mobility(maps, c, piece[i].attacks);
     terms.middleMobility[c] += Clamped(rookMobilityMiddle, m);
     terms.endMobility[c] += Clamped(rookMobilityEnd, m);
     const bool openFile = ((open >> FileOf(s)) & 1) != 0;
@@ -184,12 +170,12 @@ void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& en
     }
   }
 
-  const int queen = c * 8 + QUEEN;
-  for (Square s = position.next(ListHead(queen)); s < 120; s = position.next(s)) {
+  for (int i = first[QUEEN]; i < first[KING]; ++i) {
+    const Square s = piece[i].square;
     if (rel[s] >= 6) terms.seventhCount[c] += 1;
     // An early queen sortie while minor pieces and rooks still sit at home.
     if (rel[s] != 0) terms.pieceMiddle[c] -= 8 * terms.undeveloped[c];
-    const int m = RayMobility(board, s, c, pieceDirections[queen], 8);
+    const int m = Mobility(maps, c, piece[i].attacks);
     terms.middleMobility[c] += Clamped(queenMobilityMiddle, m);
     terms.endMobility[c] += Clamped(queenMobilityEnd, m);
   }

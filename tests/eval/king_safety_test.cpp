@@ -1,3 +1,4 @@
+#include "eval/attack_maps.h"
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
 #include "eval_fixture.h"
@@ -8,7 +9,9 @@ using KingSafetyTest = EvalTest;
 
 i32 AttackOn(const cPosition& position, Colour c) {
   const PawnHashEntry& entry = EvaluatePawns(position, 0);
-  return KingAttack(position, c, KingShelter(position, c, position.KingSquare(c)), entry.fileFlags[c ^ 1]);
+  AttackMaps maps;
+  BuildAttackMaps(position, maps);
+  return KingAttack(position, c, KingShelter(position, c, position.KingSquare(c)), entry.fileFlags[c ^ 1], maps);
 }
 
 TEST_F(KingSafetyTest, ShelterValues) {

@@ -8,7 +8,9 @@ using PieceTermsTest = EvalTest;
 
 ColourTerms FirstPass(const cPosition& position, Colour c) {
   ColourTerms terms{};
-  EvaluatePieces(position, c, EvaluatePawns(position, 0), terms);
+  AttackMaps maps;
+  BuildAttackMaps(position, maps);
+  EvaluatePieces(position, c, EvaluatePawns(position, 0), maps, terms);
   return terms;
 }
 

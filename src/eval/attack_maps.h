@@ -1,0 +1,44 @@
+// The attack information of one evaluation, built once from the piece lists
+// and shared by its terms (mobility, king attack): occupancy and the attack
+// set of every knight, bishop, rook and queen as 64-bit sets, bit
+// 8 * rank + file. Sliders stop at the first piece of either colour, which
+// they include.
+#pragma once
+#include "board/position.h"
+
+struct PieceAttacks {
+  u64 attacks;
+  Square square;    // 0x88
+  PieceType type;   // KNIGHT to QUEEN
+};
+
+// A colour has at most 16 men, one of them its king.
+constexpr int MAX_LISTED_PIECES = 16;
+
+struct AttackMaps {
+  u64 pieces[2];     // every man of the colour
+  u64 pawns[2];
+  u64 attacked[2];   // hit by a pawn, knight, bishop, rook or queen of the colour (the king does not count)
+  // The knights, bishops, rooks and queens of each colour, kind by kind, each
+  // kind in piece-list order: kind t holds piece[c][first[c][t]] up to
+  // piece[c][first[c][t + 1]].
+  PieceAttacks piece[2][MAX_LISTED_PIECES];
+  u8 first[2][KING + 1];
+};
+
+void BuildAttackMaps(const cPosition& position, AttackMaps& maps);
+
+constexpr u64 SquareBit(Square s) { return u64{1} << ToSquare64(s); }
+
+constexpr int PopCount(u64 x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+
+// Squares next to a king on the 64-square index s.
+u64 KingNeighbours(int s64);
+// The zone of a king of colour c on s64: its neighbours and the three
+// squares two ranks in front of it.
+u64 KingZone(Colour c, int s64);
