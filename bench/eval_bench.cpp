@@ -6,16 +6,17 @@
 #include <random>
 #include <vector>
 
+#include "board/engine_params.h"
 #include "board/fen.h"
-#include "board/perft.h"
 #include "board/init.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/perft.h"
 #include "eval/evaluate.h"
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
 #include "uci/bench.h"
-#include "uci/engine_params.h"
+#include "uci/options.h"
 
 namespace {
 

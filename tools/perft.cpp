@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/engine_params.h"
 #include "board/fen.h"
 #include "board/init.h"
 #include "board/make_move.h"
 #include "board/perft.h"
 #include "platform/clock.h"
-#include "uci/engine_params.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
+#include "board/engine_params.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/zobrist.h"
 #include "platform/output.h"
-#include "uci/engine_params.h"
 
 namespace {
 

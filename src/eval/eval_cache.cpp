@@ -9,8 +9,8 @@
 #include <atomic>
 #include <new>
 
+#include "board/engine_params.h"
 #include "eval/evaluate.h"
-#include "uci/engine_params.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
+#include "board/engine_params.h"
 #include "eval/attack_maps.h"
 #include "eval/endgame.h"
 #include "eval/eval_terms.h"
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
 #include "eval/score_blend.h"
-#include "uci/engine_params.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // imbalance (second pass).
 #include <algorithm>
 
+#include "board/engine_params.h"
 #include "board/exchange.h"
 #include "eval/attack_maps.h"
 #include "eval/eval_terms.h"
-#include "uci/engine_params.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/engine_params.h"
 #include "board/make_move.h"
 #include "eval/endgame.h"
 #include "search/draw.h"
@@ -15,7 +16,6 @@
 #include "search/search_globals.h"
 #include "search/threads.h"
 #include "tablebases/nalimov.h"
-#include "uci/engine_params.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/engine_params.h"
 #include "board/exchange.h"
 #include "board/movegen.h"
 #include "eval/pawns.h"
 #include "search/order.h"
-#include "uci/engine_params.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/engine_params.h"
 #include "board/exchange.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
@@ -11,7 +12,6 @@
 #include "search/order.h"
 #include "search/score.h"
 #include "search/threads.h"
-#include "uci/engine_params.h"
 
 namespace {
 

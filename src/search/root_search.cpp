@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/engine_params.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "platform/clock.h"
@@ -17,7 +18,6 @@
 #include "search/search_output.h"
 #include "search/threads.h"
 #include "tablebases/nalimov.h"
-#include "uci/engine_params.h"
 
 RootMoveList rootMoves;
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/engine_params.h"
 #include "board/fen.h"
 #include "platform/clock.h"
 #include "platform/output.h"
 #include "search/root_search.h"
 #include "search/score.h"
 #include "search/search_globals.h"
-#include "uci/engine_params.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/engine_params.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "book/book.h"
@@ -10,7 +11,6 @@
 #include "search/poll.h"
 #include "search/root_search.h"
 #include "search/search_globals.h"
-#include "uci/engine_params.h"
 #include "uci/options.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // the move loop every participant runs on its own copy of the node.
 #include <algorithm>
 
+#include "board/engine_params.h"
 #include "board/make_move.h"
 #include "search/alphabeta.h"
 #include "search/order.h"
@@ -9,7 +10,6 @@
 #include "search/split_search.h"
 #include "search/thread_times.h"
 #include "search/threads.h"
-#include "uci/engine_params.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "board/engine_params.h"
 #include "eval/pawns.h"
 #include "platform/clock.h"
 #include "platform/event.h"
@@ -10,7 +11,6 @@
 #include "platform/thread.h"
 #include "search/alphabeta.h"
 #include "search/thread_times.h"
-#include "uci/engine_params.h"
 
 ThreadSlot threadSlots[MAX_THREADS];
 SplitPoint splitPoints[SPLIT_POINT_COUNT];

@@ -2,13 +2,13 @@
 #include <cstring>
 #include <memory>
 
+#include "board/engine_params.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "platform/fatal_error.h"
 #include "search/hash.h"
 #include "tablebases/nalimov.h"
-#include "uci/engine_params.h"
 #include "uci/options.h"
 
 namespace {

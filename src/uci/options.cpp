@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "board/engine_params.h"
 #include "engine.h"
 #include "platform/output.h"
 #include "uci/config_reader.h"
-#include "uci/engine_params.h"
 
 namespace {
 

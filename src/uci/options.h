@@ -73,6 +73,10 @@ class cOptions {
 
 extern cOptions theOptions;
 
+// What the declared defaults of every option make of the parameters, with
+// rootSide to move at the root; no table, book or hash is touched.
+EngineParameters DefaultEngineParameters(Colour rootSide);
+
 // Text-to-number conversions of the option table.
 i32 ReadOptionInteger(const char* text);   // signed decimal, saturating, 0 when none
 bool ReadOptionBoolean(const char* text);  // true exactly when it begins with 't'

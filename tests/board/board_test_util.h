@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "board/engine_params.h"
 #include "board/fen.h"
 #include "board/init.h"
 #include "board/make_move.h"
@@ -19,7 +20,6 @@
 #include "board/perft.h"
 #include "board/position.h"
 #include "board/zobrist.h"
-#include "uci/engine_params.h"
 
 namespace board_test {
 

@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
+#include "board/engine_params.h"
 #include "eval/evaluate.h"
 #include "eval_fixture.h"
-#include "uci/engine_params.h"
 
 namespace {
 

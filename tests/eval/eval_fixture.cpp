@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "board/engine_params.h"
 #include "board/fen.h"
 #include "board/init.h"
 #include "board/make_move.h"
@@ -9,7 +10,7 @@
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
 #include "uci/bench.h"
-#include "uci/engine_params.h"
+#include "uci/options.h"
 
 std::string ToFen(const cPosition& position, bool flip) {
   static const char letters[] = "?PNBRQK??pnbrqk?";

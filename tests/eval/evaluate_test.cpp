@@ -1,10 +1,10 @@
 #include <cstring>
 
+#include "board/engine_params.h"
 #include "eval/evaluate.h"
 #include "eval/score_blend.h"
 #include "eval_fixture.h"
 #include "uci/bench.h"
-#include "uci/engine_params.h"
 
 namespace {
 

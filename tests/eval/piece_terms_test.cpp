@@ -1,6 +1,6 @@
+#include "board/engine_params.h"
 #include "eval/eval_terms.h"
 #include "eval_fixture.h"
-#include "uci/engine_params.h"
 
 namespace {
 

@@ -4,12 +4,13 @@
 // the evaluation must leave it as it is.
 #include <random>
 
+#include "board/engine_params.h"
 #include "board/make_move.h"
 #include "board/perft.h"
 #include "eval/evaluate.h"
 #include "eval_fixture.h"
 #include "uci/bench.h"
-#include "uci/engine_params.h"
+#include "uci/options.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The pruning, reduction and extension predicates on small positions.
+#include "board/engine_params.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "search/order.h"
 #include "search/pruning.h"
 #include "search_fixture.h"
-#include "uci/engine_params.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "board/engine_params.h"
 #include "board/fen.h"
 #include "board/init.h"
 #include "board/make_move.h"
@@ -14,7 +15,7 @@
 #include "search/hash.h"
 #include "search/search_globals.h"
 #include "uci/capture_output.h"
-#include "uci/engine_params.h"
+#include "uci/options.h"
 
 void SetSearchDefaults(Colour rootSide) {
   engineParams = DefaultEngineParameters(rootSide);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/engine_params.h"
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
@@ -12,7 +13,6 @@
 #include "search/hash.h"
 #include "search/search_globals.h"
 #include "search_fixture.h"
-#include "uci/engine_params.h"
 
 namespace {
 

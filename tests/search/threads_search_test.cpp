@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "board/engine_params.h"
 #include "search/hash.h"
 #include "search/search_globals.h"
 #include "search/threads.h"
 #include "threads_fixture.h"
-#include "uci/engine_params.h"
 
 namespace {
 

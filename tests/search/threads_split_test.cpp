@@ -4,13 +4,13 @@
 // since.
 #include <string>
 
+#include "board/engine_params.h"
 #include "board/fen.h"
-#include "search/split_search.h"
 #include "search/search_globals.h"
+#include "search/split_search.h"
 #include "search/threads.h"
 #include "threads_fixture.h"
 #include "threads_node.h"
-#include "uci/engine_params.h"
 
 namespace {
 

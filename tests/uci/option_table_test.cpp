@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "board/engine_params.h"
 #include "capture_output.h"
 #include "engine_tables.h"
-#include "uci/engine_params.h"
 #include "uci/options.h"
 #include "uci_option_lines.h"
 

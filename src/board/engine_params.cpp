@@ -1,3 +1,3 @@
-#include "uci/engine_params.h"
+#include "board/engine_params.h"
 
 EngineParameters engineParams{};

@@ -1,4 +1,6 @@
 // The engine parameters: what the options become at every search start.
+// Kept below the evaluation and the search, which read them; the option
+// table writes them down from above.
 #pragma once
 #include "board/types.h"
 
@@ -43,7 +45,3 @@ struct EngineParameters {
 
 // All zero until the first search applies the options.
 extern EngineParameters engineParams;
-
-// What the declared defaults of every option make of the parameters, with
-// rootSide to move at the root; no table, book or hash is touched.
-EngineParameters DefaultEngineParameters(Colour rootSide);
