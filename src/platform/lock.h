@@ -1,16 +1,26 @@
-// A blocking lock for short critical sections shared by the search threads,
-// and its scope guard.
+// A lock for the short critical sections shared by the search threads (a
+// move taken at a split point, a split opened or closed, one output line),
+// and its scope guard. Waiters spin on the CPU's pause hint and then give
+// their time slice away, so a holder that was preempted runs again: a
+// sleeping lock would add a wake-up to every contended hand-over.
 #pragma once
-#include <mutex>
+#include <atomic>
+
+#include "platform/spin_wait.h"
 
 class Lock {
  public:
-  void Acquire() { mutex_.lock(); }
-  bool TryAcquire() { return mutex_.try_lock(); }
-  void Release() { mutex_.unlock(); }
+  void Acquire() {
+    while (held_.exchange(true, std::memory_order_acquire)) {
+      SpinWait spin;
+      while (held_.load(std::memory_order_relaxed)) spin.Pause();
+    }
+  }
+  bool TryAcquire() { return !held_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire); }
+  void Release() { held_.store(false, std::memory_order_release); }
 
  private:
-  std::mutex mutex_;
+  std::atomic<bool> held_{false};
 };
 
 class LockGuard {

@@ -1,6 +1,9 @@
 // Split points: handing the remaining moves of a node to idle threads, and
 // the move loop every participant runs on its own copy of the node.
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 #include "board/engine_params.h"
 #include "board/make_move.h"
@@ -38,22 +41,47 @@ void CleanEntry(SearchStackEntry& e, int ply) {
   e.reduced = e.recapture = false;
 }
 
-// The thread's copy of the node: the position, the owner's entries 0..ply,
-// clean entries above, the child lists in the copy's own buffer.
-void CopyNode(SplitPoint& sp, int thread, const cPosition& position, const SearchStackEntry* stack) {
-  CopyPosition(sp.positions[thread], position);
+// The position without the key history, and of the history only the plies
+// the repetition test below the node can reach: those since the last capture
+// or pawn move (a later reset of the clock only shortens that reach).
+void CopyNodePosition(cPosition& to, const cPosition& from) {
+  static_assert(std::is_trivially_copyable_v<cPosition> && std::is_standard_layout_v<cPosition>);
+  constexpr std::size_t historyBegin = offsetof(cPosition, keyHistory);
+  constexpr std::size_t historyEnd = historyBegin + sizeof(cPosition::keyHistory);
+  auto* dst = reinterpret_cast<unsigned char*>(&to);
+  const auto* src = reinterpret_cast<const unsigned char*>(&from);
+  std::memcpy(dst, src, historyBegin);
+  std::memcpy(dst + historyEnd, src + historyEnd, sizeof(cPosition) - historyEnd);
+  const u32 ply = std::min<u32>(from.gamePly, KEY_HISTORY_SIZE);
+  const u32 first = ply - std::min(ply, from.halfMoveClock);
+  std::copy(from.keyHistory + first, from.keyHistory + ply, to.keyHistory + first);
+}
+
+// The thread's copy of the node: the position, the owner's entries below the
+// node, the node's own entry as it was at the split, clean entries above,
+// the child lists in the copy's own buffer. A helper makes its own copy:
+// the owner's position and entries below the node stay untouched until its
+// split point ends.
+void CopyNode(SplitPoint& sp, int thread) {
+  CopyNodePosition(sp.positions[thread], *sp.ownerPosition);
   SearchStack& copy = sp.stacks[thread];
-  std::copy(stack, stack + sp.ply + 1, copy.entries);
+  std::copy(sp.masterStack, sp.masterStack + sp.ply, copy.entries);
+  copy.entries[sp.ply] = sp.nodeEntry;
   for (int ply = sp.ply + 1; ply < STACK_SIZE; ++ply) CleanEntry(copy.entries[ply], ply);
   copy.entries[sp.ply + 1].moves = copy.moveBuffer;
   copy.entries[sp.ply + 1].movesLimit = copy.moveBuffer + MOVE_BUFFER_SIZE;
 }
 
-// The next move of the node's list, or 0 when none is left.
-MoveCode TakeMove(SplitPoint& sp, int thread) {
+// The next move of the node's list, or 0 when none is left; a legal one is
+// counted in the same hold of the lock (`number` its count, 0 for an
+// illegal move).
+MoveCode TakeMove(SplitPoint& sp, cPosition& position, int thread, i32& number) {
   CountedLockGuard guard(sp.lock, thread);
+  number = 0;
   if (sp.nextMove >= sp.endMove) return 0;
-  return PickNextMove(sp.nextMove, sp.endMove, sp.movesSearched < 16);
+  const MoveCode move = PickNextMove(sp.nextMove, sp.endMove, sp.movesSearched < 16);
+  if (move != 0 && IsLegalMove(position, move)) number = ++sp.movesSearched;
+  return move;
 }
 
 }  // namespace
@@ -120,6 +148,7 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
     sp = &splitPoints[master * MAX_SPLIT_LEVELS + level];
     splitPointCount[master].store(level + 1, std::memory_order_relaxed);
     sp->masterStack = stack;
+    sp->ownerPosition = &position;
     sp->parent = owner.activeSplit;
     sp->ply = ply;
     sp->depth = depth;
@@ -147,12 +176,12 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
   }
   splitsMade.fetch_add(1, std::memory_order_relaxed);
 
-  // The copies are made outside the lock, all before any helper starts:
-  // helpers write their results into the owner's stack. Handing over the
-  // work publishes them.
+  // The node's entry is kept as it is now, before helpers write results
+  // into it; the owner copies its node at once, each helper its own once it
+  // starts. Handing over the work publishes the split point.
   const u64 copyStart = NowNs();
-  CopyNode(*sp, master, position, stack);
-  for (int k = 0; k < helperCount; ++k) CopyNode(*sp, helpers[k], position, stack);
+  sp->nodeEntry = stack[ply];
+  CopyNode(*sp, master);
   AddTime(threadTimes[master].copyNs, NowNs() - copyStart);
   for (int k = 0; k < helperCount; ++k) {
     threadSlots[helpers[k]].workAssigned.store(true, std::memory_order_seq_cst);
@@ -179,6 +208,11 @@ void SplitWorker(SplitPoint* sp, int thread) {
   SplitPoint* const outer = slot.activeSplit;
   slot.activeSplit = sp;
 
+  if (thread != sp->master) {
+    const u64 copyStart = NowNs();
+    CopyNode(*sp, thread);
+    AddTime(threadTimes[thread].copyNs, NowNs() - copyStart);
+  }
   cPosition& position = sp->positions[thread];
   SearchStackEntry* stack = sp->stacks[thread].entries;
   const int ply = sp->ply;
@@ -187,18 +221,14 @@ void SplitWorker(SplitPoint* sp, int thread) {
 
   bool handedOver = thread == sp->master;
   while (sp->alpha.load(std::memory_order_relaxed) < beta && !ThreadStopped(thread)) {
-    const MoveCode move = TakeMove(*sp, thread);
+    i32 n;
+    const MoveCode move = TakeMove(*sp, position, thread, n);
     if (!handedOver) {
       RecordHandover(thread, sp->splitNs);
       handedOver = true;
     }
     if (move == 0) break;
-    if (!IsLegalMove(position, move)) continue;
-    i32 n;
-    {
-      CountedLockGuard guard(sp->lock, thread);
-      n = ++sp->movesSearched;
-    }
+    if (n == 0) continue;
 
     const i32 score = SearchSplitMove(*sp, position, stack, move, n, sp->alpha.load(std::memory_order_relaxed), thread);
     if (ThreadStopped(thread)) break;

@@ -21,6 +21,7 @@ struct SplitPoint {
   // Set by the owner before the helpers are given the split point, fixed
   // while it lives; every participant reads them at every node.
   alignas(64) SearchStackEntry* masterStack = nullptr;   // the owner's stack: results go into its row
+  const cPosition* ownerPosition = nullptr;              // the node as the owner left it
   SplitPoint* parent = nullptr;   // the split point the owner was working for, if any
   i32 ply = 0;
   i32 depth = 0;
@@ -28,6 +29,9 @@ struct SplitPoint {
   bool pvNode = false;
   int master = 0;
   u64 splitNs = 0;   // when it was opened
+  // The node's stack entry as it was at the split (the owner's own entry
+  // takes the helpers' results meanwhile).
+  SearchStackEntry nodeEntry;
   // A cut-off: every participant leaves.
   std::atomic<bool> stop{false};
 
