@@ -1,13 +1,27 @@
 // Attack, pin, check and legality tests.
 #include <cstdlib>
+#include <initializer_list>
 
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/reach.h"
 
+namespace {
+
+// The squares from which a pawn of `colour` would attack `square`.
+inline Square PawnAttackBase(Square square, Colour colour) { return square - pawnPush[colour]; }
+
+}  // namespace
+
+// Pawns are looked up on the two squares they would attack from, so the walk
+// of the piece list stops where the pawns begin.
 bool IsSquareAttacked(const cPosition& position, Square square, Colour colour) {
   const u8* board = position.board();
-  for (int n = position.next(ListHead(colour * 8 + KING)); n != LIST_END; n = position.next(n))
+  const int pawn = colour * 8 + PAWN;
+  const Square base = PawnAttackBase(square, colour);
+  if (board[base - 1] == pawn || board[base + 1] == pawn) return true;
+  const int pawnHead = ListHead(pawn);
+  for (int n = position.next(ListHead(colour * 8 + KING)); n != pawnHead; n = position.next(n))
     if (n < 120 && PieceReaches(board, board[n], n, square)) return true;
   return false;
 }
@@ -15,7 +29,12 @@ bool IsSquareAttacked(const cPosition& position, Square square, Colour colour) {
 bool IsSquareAttackedAfter(const cPosition& position, Square square, Colour colour, Square gone1, Square gone2,
                            Square added) {
   const u8* board = position.board();
-  for (int n = position.next(ListHead(colour * 8 + KING)); n != LIST_END; n = position.next(n)) {
+  const int pawn = colour * 8 + PAWN;
+  const Square base = PawnAttackBase(square, colour);
+  for (const Square s : {base - 1, base + 1})
+    if (board[s] == pawn && s != gone1 && s != gone2) return true;
+  const int pawnHead = ListHead(pawn);
+  for (int n = position.next(ListHead(colour * 8 + KING)); n != pawnHead; n = position.next(n)) {
     if (n >= 120 || n == gone1 || n == gone2) continue;
     int code = board[n];
     const AttackEntry& entry = AttackInfo(n, square);
