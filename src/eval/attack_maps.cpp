@@ -65,6 +65,20 @@ inline u64 RookAttacks(int s, u64 occupied) {
   return Up(NORTH, s, occupied) | Up(EAST, s, occupied) | Down(SOUTH, s, occupied) | Down(WEST, s, occupied);
 }
 
+// The pawns of c from the pawn file masks (byte f: the ranks holding a pawn
+// on file f), by the 8x8 bit transpose, with no walk of the pawn list.
+inline u64 PawnSet(const cPosition& position, Colour c) {
+  const u8* files = position.pawnFiles(c);
+  u64 x = 0;
+  for (int f = 0; f < 8; ++f) x |= u64{files[f]} << (8 * f);
+  u64 t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+  x ^= t ^ (t << 7);
+  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+  x ^= t ^ (t << 14);
+  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+  return x ^ t ^ (t << 28);
+}
+
 inline u64 PawnAttacks(Colour c, u64 pawns) {
   return c == WHITE ? ((pawns << 7) & ~FILE_H) | ((pawns << 9) & ~FILE_A)
                     : ((pawns >> 9) & ~FILE_H) | ((pawns >> 7) & ~FILE_A);
@@ -77,8 +91,7 @@ u64 KingZone(Colour c, int s64) { return tables.zone[c][s64]; }
 
 void BuildAttackMaps(const cPosition& position, AttackMaps& maps) {
   for (Colour c = WHITE; c <= BLACK; ++c) {
-    u64 pawns = 0;
-    for (Square s = position.next(ListHead(c * 8 + PAWN)); s < 120; s = position.next(s)) pawns |= SquareBit(s);
+    const u64 pawns = PawnSet(position, c);
     u64 all = pawns;
     const Square king = position.KingSquare(c);
     if (king < 120) all |= SquareBit(king);

@@ -50,6 +50,7 @@ i32 RookOutpost(const cPosition& position, Square s, Colour c);
 // Both kings' nearness to all pawns (only when piece material is low).
 void AllPawnsKingProximity(const cPosition& position, ColourTerms& terms);
 // c's passed pawns, in the entry's order.
-void EvaluatePassedPawns(const cPosition& position, Colour c, const PawnHashEntry& entry, ColourTerms& terms);
+void EvaluatePassedPawns(const cPosition& position, Colour c, const PawnHashEntry& entry, const AttackMaps& maps,
+                         ColourTerms& terms);
 // The unstoppable-pawn bonus and the final king proximity, after both colours.
 void FinishPassedPawns(ColourTerms& terms);

@@ -35,6 +35,17 @@ inline bool IsMinorOrKing(int code, Colour e) {
   return code == e * 8 + KING || code == e * 8 + BISHOP || code == e * 8 + KNIGHT;
 }
 
+// The pawn's step to the empty square in front loses nothing in the
+// exchange. With no enemy man hitting that square, not even a rook
+// behind the pawn through it, nothing can be lost and the exchange is not
+// played out.
+bool SafeStep(const cPosition& position, const AttackMaps& maps, Square p, Square front, Square behind, Colour e) {
+  const bool contested = (maps.attacked[e] & SquareBit(front)) != 0 ||
+                         KingDistance(position.KingSquare(e), front) == 1 ||
+                         position.board()[behind] == e * 8 + ROOK || position.board()[behind] == e * 8 + QUEEN;
+  return !contested || EvaluateExchange(position, p, front) == 0;
+}
+
 i32 Npm(const cPosition& position, Colour c) {
   return position.material[c] - 256 * static_cast<i32>(position.pieceCount[c][PAWN]);
 }
@@ -52,7 +63,8 @@ void AllPawnsKingProximity(const cPosition& position, ColourTerms& terms) {
   }
 }
 
-void EvaluatePassedPawns(const cPosition& position, Colour c, const PawnHashEntry& entry, ColourTerms& terms) {
+void EvaluatePassedPawns(const cPosition& position, Colour c, const PawnHashEntry& entry, const AttackMaps& maps,
+                         ColourTerms& terms) {
   const u8* board = position.board();
   const Colour e = c ^ 1;
   const int push = pawnPush[c];
@@ -72,9 +84,12 @@ void EvaluatePassedPawns(const cPosition& position, Colour c, const PawnHashEntr
     const int blocker = board[front];
     i32 bonus = b;
 
+    Square behind = p - push;
+    while (board[behind] == EMPTY_SQUARE) behind -= push;
+
     if (blocker != EMPTY_SQUARE && ColourOf(blocker) == e) {
       bonus /= 2;
-    } else if (r >= 5 && blocker == EMPTY_SQUARE && !enemyHasQueen && EvaluateExchange(position, p, front) == 0) {
+    } else if (r >= 5 && blocker == EMPTY_SQUARE && !enemyHasQueen && SafeStep(position, maps, p, front, behind, e)) {
       if (r == 6) bonus += toMove ? 200 : 100;
       else bonus += toMove ? 40 : 16;
     }
@@ -91,8 +106,6 @@ void EvaluatePassedPawns(const cPosition& position, Colour c, const PawnHashEntr
 
     if (std::abs(FileOf(enemyKing) - FileOf(p)) <= 1 && (RankOf(enemyKing) - RankOf(p)) * push >= 0) bonus -= b / 4;
 
-    Square behind = p - push;
-    while (board[behind] == EMPTY_SQUARE) behind -= push;
     if (board[behind] == c * 8 + ROOK) bonus += b / 4;
     else if (board[behind] == e * 8 + ROOK) bonus -= b / 4;
 

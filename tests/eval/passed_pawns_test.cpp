@@ -9,8 +9,10 @@ ColourTerms PassedTerms(const cPosition& position, bool finish) {
   ColourTerms terms{};
   terms.unstoppableMoves[WHITE] = terms.unstoppableMoves[BLACK] = NO_UNSTOPPABLE_MOVES;
   const PawnHashEntry& entry = EvaluatePawns(position, 0);
-  EvaluatePassedPawns(position, WHITE, entry, terms);
-  EvaluatePassedPawns(position, BLACK, entry, terms);
+  AttackMaps maps;
+  BuildAttackMaps(position, maps);
+  EvaluatePassedPawns(position, WHITE, entry, maps, terms);
+  EvaluatePassedPawns(position, BLACK, entry, maps, terms);
   if (finish) FinishPassedPawns(terms);
   return terms;
 }
