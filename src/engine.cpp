@@ -16,7 +16,6 @@
 void InitEngine() {
   InitThreads();
   InitBoardTables();   // population counts, ranks, seeding, keys, board tables
-  if (!theHash.Resize(32)) FatalError("Out of memory for the transposition table");
   InitKingSafety();
   theOptions.DeclareTuningKeys();
   theOptions.DeclareUciOptions();

@@ -7,16 +7,19 @@
 // fail the check and read as a miss.
 #include <algorithm>
 #include <atomic>
-#include <new>
+#include <cstddef>
 
 #include "board/engine_params.h"
 #include "eval/evaluate.h"
+#include "platform/relaxed_atomic.h"
+#include "platform/zeroed_memory.h"
 
 namespace {
 
+// Both words 0 is the empty slot: the cache is zeroed memory.
 struct EvalCacheSlot {
-  std::atomic<u64> folded{0};    // payload XOR key bits 0..47
-  std::atomic<u64> checked{0};   // last value in bits 0..15, check in bits 16..63
+  RelaxedAtomic<u64> folded;    // payload XOR key bits 0..47
+  RelaxedAtomic<u64> checked;   // last value in bits 0..15, check in bits 16..63
 };
 
 constexpr u64 KEY_BITS = 0xFFFFFFFFFFFFull;   // the 48 key bits an entry compares
@@ -42,7 +45,7 @@ inline EvalCacheSlot* SlotOf(u64 key) {
 }
 
 void FreeEvalCache() {
-  delete[] evalCache;
+  FreeZeroed(evalCache, evalCacheCount * sizeof(EvalCacheSlot));
   evalCache = nullptr;
   evalCacheCount = 0;
 }
@@ -99,6 +102,6 @@ void ResizeEvalCache() {
   const u64 count = EvalCacheEntriesFor(engineParams.staticEvalCacheSize);
   if (count == evalCacheCount && evalCache != nullptr) return;
   FreeEvalCache();
-  evalCache = new (std::nothrow) EvalCacheSlot[count];
+  evalCache = static_cast<EvalCacheSlot*>(AllocateZeroed(count * sizeof(EvalCacheSlot)));
   if (evalCache != nullptr) evalCacheCount = count;
 }

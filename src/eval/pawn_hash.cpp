@@ -1,13 +1,15 @@
 // The per-thread pawn hash tables.
 #include <algorithm>
-#include <new>
+#include <cstddef>
 
 #include "eval/pawns.h"
 #include "platform/fatal_error.h"
+#include "platform/zeroed_memory.h"
 
 namespace {
 
 PawnHashEntry* pawnTables[MAX_PAWN_TABLES] = {};
+constexpr std::size_t PAWN_TABLE_BYTES = sizeof(PawnHashEntry) * PAWN_TABLE_ENTRIES;
 
 // Every pawnless position has the same analysis; serving it from here keeps
 // it apart from cleared slots, whose key 0 equals the pawnless key.
@@ -28,7 +30,7 @@ thread_local PawnHashEntry scratchEntry;
 
 void FreePawnTables() {
   for (PawnHashEntry*& table : pawnTables) {
-    delete[] table;
+    FreeZeroed(table, PAWN_TABLE_BYTES);
     table = nullptr;
   }
 }
@@ -37,7 +39,8 @@ bool AllocPawnTables(int count) {
   FreePawnTables();
   count = std::clamp(count, 1, MAX_PAWN_TABLES);
   for (int i = 0; i < count; ++i) {
-    pawnTables[i] = new (std::nothrow) PawnHashEntry[PAWN_TABLE_ENTRIES]();
+    // Zeroed pages, touched only as pawn structures arrive: a cleared slot.
+    pawnTables[i] = static_cast<PawnHashEntry*>(AllocateZeroed(PAWN_TABLE_BYTES));
     if (pawnTables[i] == nullptr) {
       FreePawnTables();
       FatalError("Out of memory for the pawn hash tables");

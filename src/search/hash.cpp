@@ -1,7 +1,8 @@
 #include "search/hash.h"
 
 #include <cmath>
-#include <new>
+
+#include "platform/zeroed_memory.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ u32 UnpackAge(u32 packed) { return (packed >> AGE_SHIFT) & 0xFF; }
 
 }  // namespace
 
-cHash::~cHash() = default;
+cHash::~cHash() { Release(); }
 
 u32 cHash::BucketCountFor(u32 megabytes) {
   u64 bytes = static_cast<u64>(megabytes) << 20;
@@ -98,10 +99,12 @@ bool cHash::Resize(u32 megabytes) {
   storeCount.store(0, std::memory_order_relaxed);
   u32 count = BucketCountFor(megabytes);
   if (count == bucketCount && table) return true;
-  // Value-initialised: every entry starts as the empty slot (all zero).
-  std::unique_ptr<HashBucket[]> fresh(new (std::nothrow) HashBucket[count]());
+  // Zeroed by the system: every entry starts as the empty slot, and a page
+  // costs nothing until the search first stores into it.
+  void* fresh = AllocateZeroed(std::size_t{count} * sizeof(HashBucket));
   if (!fresh) return false;
-  table = std::move(fresh);
+  Release();
+  table = static_cast<HashBucket*>(fresh);
   bucketCount = count;
   storeCount.store(0, std::memory_order_relaxed);
   return true;
@@ -114,17 +117,12 @@ void cHash::NewSearch() {
 
 void cHash::Clear() {
   storeCount.store(0, std::memory_order_relaxed);
-  for (u32 b = 0; b < bucketCount; ++b) {
-    for (HashEntry& entry : table[b].entries) {
-      entry.key.store(0, std::memory_order_relaxed);
-      entry.packed.store(0, std::memory_order_relaxed);
-      entry.scoreDepth.store(0, std::memory_order_relaxed);
-    }
-  }
+  ClearZeroed(table, std::size_t{bucketCount} * sizeof(HashBucket));
 }
 
 void cHash::Release() {
-  table.reset();
+  FreeZeroed(table, std::size_t{bucketCount} * sizeof(HashBucket));
+  table = nullptr;
   bucketCount = 0;
 }
 

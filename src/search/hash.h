@@ -2,18 +2,20 @@
 // all search threads without locks (every word is one relaxed atomic).
 #pragma once
 #include <atomic>
-#include <memory>
+#include <cstddef>
 
 #include "board/position.h"
+#include "platform/relaxed_atomic.h"
 #include "search/score.h"
 
 // Move bits kept by the table: to, from and promotion.
 constexpr MoveCode HASH_MOVE_MASK = 0x1FFFF;
 
+// All zero is the empty slot: a fresh table is zeroed memory.
 struct HashEntry {
-  std::atomic<u64> key;
-  std::atomic<u32> packed;      // move 0-16, bound 19-20, mate threat 21, age 22-29
-  std::atomic<u32> scoreDepth;  // score in the low 16 bits, depth in the high 16 (both signed)
+  RelaxedAtomic<u64> key;
+  RelaxedAtomic<u32> packed;      // move 0-16, bound 19-20, mate threat 21, age 22-29
+  RelaxedAtomic<u32> scoreDepth;  // score in the low 16 bits, depth in the high 16 (both signed)
 };
 
 struct alignas(64) HashBucket {
@@ -67,7 +69,7 @@ class cHash {
  private:
   HashBucket& BucketOf(u64 key) const { return table[static_cast<u32>(key) & (bucketCount - 1)]; }
 
-  std::unique_ptr<HashBucket[]> table;
+  HashBucket* table = nullptr;   // zeroed pages, touched as buckets are used
   u32 bucketCount = 0;
   u8 age = 0;
   std::atomic<u32> storeCount{0};

@@ -73,7 +73,6 @@ class WaitPoller {
 int ActiveThreads() { return activeThreads.load(std::memory_order_relaxed); }
 
 void InitThreads() {
-  AllocPawnTables(MAX_THREADS);
   if (workersStarted) return;
   threadsExit.store(false, std::memory_order_relaxed);
   for (int t = 0; t < MAX_THREADS; ++t) splitPointCount[t].store(0, std::memory_order_relaxed);
