@@ -28,6 +28,7 @@ constexpr i32 MAX_CACHE_MB = 128;
 
 EvalCacheSlot* evalCache = nullptr;
 u64 evalCacheCount = 0;
+bool hugePagesAsked = false;
 
 u64 Mix(u64 payload, u64 last) {
   u64 x = payload ^ (last * 0x9E3779B97F4A7C15ull);
@@ -100,8 +101,14 @@ void ResizeEvalCache() {
     return;
   }
   const u64 count = EvalCacheEntriesFor(engineParams.staticEvalCacheSize);
-  if (count == evalCacheCount && evalCache != nullptr) return;
+  if (count == evalCacheCount && evalCache != nullptr) {
+    // Kept from an earlier search: its pages are worth making huge now.
+    if (!hugePagesAsked) PreferHugePages(evalCache, count * sizeof(EvalCacheSlot));
+    hugePagesAsked = true;
+    return;
+  }
   FreeEvalCache();
   evalCache = static_cast<EvalCacheSlot*>(AllocateZeroed(count * sizeof(EvalCacheSlot)));
   if (evalCache != nullptr) evalCacheCount = count;
+  hugePagesAsked = false;
 }

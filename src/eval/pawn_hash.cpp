@@ -41,6 +41,7 @@ bool AllocPawnTables(int count) {
   for (int i = 0; i < count; ++i) {
     // Zeroed pages, touched only as pawn structures arrive: a cleared slot.
     pawnTables[i] = static_cast<PawnHashEntry*>(AllocateZeroed(PAWN_TABLE_BYTES));
+    PreferHugePages(pawnTables[i], PAWN_TABLE_BYTES);
     if (pawnTables[i] == nullptr) {
       FreePawnTables();
       FatalError("Out of memory for the pawn hash tables");

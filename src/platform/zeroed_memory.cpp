@@ -33,10 +33,13 @@ void* AllocateZeroed(std::size_t bytes) {
   const std::size_t page = 4096;
   char* tail = aligned + (bytes + page - 1) / page * page;
   if (rawEnd > tail) ::munmap(tail, static_cast<std::size_t>(rawEnd - tail));
-#ifdef MADV_HUGEPAGE
-  ::madvise(aligned, bytes, MADV_HUGEPAGE);   // only a wish: fine if refused
-#endif
   return aligned;
+}
+
+void PreferHugePages(void* memory, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  if (memory && WantsHugePages(bytes)) ::madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
 }
 
 void FreeZeroed(void* memory, std::size_t bytes) {

@@ -4,9 +4,12 @@
 #include <cstddef>
 
 // Zeroed memory of bytes bytes, or null when out of memory. From 2 MB on it
-// is aligned to 2 MB and asked for on huge pages (fewer translation misses
-// in tables probed at random); without them it still works on small pages.
+// is aligned to 2 MB, ready for PreferHugePages.
 void* AllocateZeroed(std::size_t bytes);
+// Asks for 2 MB pages (fewer translation misses in tables probed at random);
+// only a wish, fine when refused. A huge page is zeroed whole at its first
+// touch, so a table asks once a short first search has gone by.
+void PreferHugePages(void* memory, std::size_t bytes);
 // Releases memory from AllocateZeroed (same size; null is ignored).
 void FreeZeroed(void* memory, std::size_t bytes);
 // Makes all of it read as zero again; its pages go back to the system.

@@ -98,7 +98,12 @@ void cHash::Store(const cPosition& position, i32 score, i32 depth, MoveCode move
 bool cHash::Resize(u32 megabytes) {
   storeCount.store(0, std::memory_order_relaxed);
   u32 count = BucketCountFor(megabytes);
-  if (count == bucketCount && table) return true;
+  if (count == bucketCount && table) {
+    // Kept from an earlier search: its pages are worth making huge now.
+    if (!hugePagesAsked) PreferHugePages(table, std::size_t{count} * sizeof(HashBucket));
+    hugePagesAsked = true;
+    return true;
+  }
   // Zeroed by the system: every entry starts as the empty slot, and a page
   // costs nothing until the search first stores into it.
   void* fresh = AllocateZeroed(std::size_t{count} * sizeof(HashBucket));
@@ -106,6 +111,7 @@ bool cHash::Resize(u32 megabytes) {
   Release();
   table = static_cast<HashBucket*>(fresh);
   bucketCount = count;
+  hugePagesAsked = false;
   storeCount.store(0, std::memory_order_relaxed);
   return true;
 }

@@ -49,8 +49,9 @@ class cHash {
   void Prefetch(u64 key) const {
     if (table) __builtin_prefetch(&BucketOf(key));
   }
-  // Sizes the table; keeps it when the bucket count stays. Allocates the new
-  // table before dropping the old one: false (old table kept) when out of memory.
+  // Sizes the table; keeps it when the bucket count stays (and from then on
+  // asks for huge pages). Allocates the new table before dropping the old
+  // one: false (old table kept) when out of memory.
   bool Resize(u32 megabytes);
   void NewSearch();
   void Clear();
@@ -71,6 +72,7 @@ class cHash {
 
   HashBucket* table = nullptr;   // zeroed pages, touched as buckets are used
   u32 bucketCount = 0;
+  bool hugePagesAsked = false;
   u8 age = 0;
   std::atomic<u32> storeCount{0};
 };
