@@ -4,10 +4,12 @@
 // plain table (sparse files of the right sizes) and, with --compressed, of
 // compressed tables of the same sizes.
 //   start_bench [--compressed] [--runs N] [engine binary]
+//   start_bench --write-sets DIR   (DIR/plain and DIR/compressed, for profiling)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,13 +44,13 @@ void ForEachSmallSide(Write write) {
   }
 }
 
-void MakePlainSet(const TempDir& dir) {
-  ForEachSmallSide([&](const std::string& name, u64 bytes, bool) { tbtest::WriteZeroFile(dir.File(name), bytes); });
+void MakePlainSet(const std::string& dir) {
+  ForEachSmallSide([&](const std::string& name, u64 bytes, bool) { tbtest::WriteZeroFile(dir + "/" + name, bytes); });
 }
 
 // A compressed file of the right size whose every block is one zero literal
 // and one match: a header of full size for the scan to check and index.
-void MakeCompressedSet(const TempDir& dir) {
+void MakeCompressedSet(const std::string& dir) {
   tbtest::CompressedWriterOptions options;
   ForEachSmallSide([&](const std::string& name, u64 bytes, bool wide) {
     const u64 blocks = std::max<u64>(1, (bytes + 8191) / 8192);
@@ -62,7 +64,7 @@ void MakeCompressedSet(const TempDir& dir) {
     }
     (void)wide;
     const tbtest::CompressedFile file = tbtest::AssembleCompressed(tokens, raw, last, options);
-    WriteFileBytes(dir.File(name + ".emd"), file.bytes);
+    WriteFileBytes(dir + "/" + name + ".emd", file.bytes);
   });
 }
 
@@ -118,13 +120,21 @@ int main(int argc, char** argv) {
   int runs = 5;
   engineBinary = VORNA_ENGINE;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--write-sets") == 0 && i + 1 < argc) {
+      const std::string dir = argv[i + 1];
+      std::filesystem::create_directories(dir + "/plain");
+      std::filesystem::create_directories(dir + "/compressed");
+      MakePlainSet(dir + "/plain");
+      MakeCompressedSet(dir + "/compressed");
+      return 0;
+    }
     if (std::strcmp(argv[i], "--compressed") == 0) compressed = true;
     else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
     else engineBinary = argv[i];
   }
   TempDir none, plain, packed;
-  MakePlainSet(plain);
-  if (compressed) MakeCompressedSet(packed);
+  MakePlainSet(plain.path());
+  if (compressed) MakeCompressedSet(packed.path());
   std::printf("engine %s, medians of %d runs, milliseconds\n", engineBinary, runs);
   std::printf("%-34s %9s %13s %13s\n", "", "uciok", "first go d1", "later go d1");
   Report("no tables, Hash 32", none.path(), 32, runs);

@@ -242,6 +242,8 @@ void DetachBlockCache() {
   cacheEntries = mruEntry = lruEntry = freeEntries = nullptr;
 }
 
+const void* BlockCacheMemory() { return cacheEntries; }
+
 void ResetBlockCache() {
   const u32 count = cacheEntryCount.load(std::memory_order_relaxed);
   if (count == 0) return;

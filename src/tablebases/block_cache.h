@@ -40,8 +40,10 @@ constexpr u64 CACHE_ENTRY_BYTES = sizeof(CacheEntry) + CACHE_BLOCK_BYTES;
 bool InitBlockCache(void* memory, u64 bytes);
 // Empties the cache: every entry free, every bucket of every registered side empty.
 void ResetBlockCache();
-// Forgets the cache memory (the caller is about to release it).
+// Forgets the cache memory and every cached block, and closes all table files.
 void DetachBlockCache();
+// The memory the cache is laid out in; null when detached.
+const void* BlockCacheMemory();
 // Closes every open table file.
 void CloseAllTableFiles();
 

@@ -59,30 +59,40 @@ bool Locate(const cPosition& position, bool fromTree, ProbeLocation& location) {
 
 cNalimov::cNalimov() = default;
 
-cNalimov::~cNalimov() {
-  if (cacheMemory) {
-    DetachBlockCache();
-    std::free(cacheMemory);
-    cacheMemory = nullptr;
-  }
+cNalimov::~cNalimov() { ReleaseCacheMemory(); }
+
+void cNalimov::ReleaseCacheMemory() {
+  if (!cacheMemory) return;
+  if (BlockCacheMemory() == cacheMemory) DetachBlockCache();
+  std::free(cacheMemory);
+  cacheMemory = nullptr;
+  cacheBytes = 0;
 }
 
 i32 cNalimov::SetPathAndCache(const char* newPath, u32 cacheMegabytes) {
   if (newPath) path = newPath;
-  if (cacheMemory) {
-    DetachBlockCache();
-    std::free(cacheMemory);
-    cacheMemory = nullptr;
-  }
   const i32 men = ScanTablebases(path.c_str());
   maxMen.store(men, std::memory_order_relaxed);
-  if (men == 0) return 0;
-  const u64 bytes = u64{cacheMegabytes} << 20;
-  cacheMemory = std::malloc(bytes == 0 ? 1 : bytes);
-  if (!cacheMemory) {
-    // No cache: the engine goes on without tablebases.
-    maxMen.store(0, std::memory_order_relaxed);
+  if (men == 0) {
+    // No tables: no cache memory is held, and none that a caller lent stays in use.
+    DetachBlockCache();
+    ReleaseCacheMemory();
     return 0;
+  }
+  const u64 bytes = u64{cacheMegabytes} << 20;
+  // Same files (the scan kept the cache) and same size: blocks stay cached.
+  if (cacheMemory && bytes == cacheBytes && BlockCacheMemory() == cacheMemory) return men;
+  DetachBlockCache();
+  if (bytes != cacheBytes) ReleaseCacheMemory();
+  if (!cacheMemory) {
+    // Laid out by InitBlockCache: no need for zeroed memory.
+    cacheMemory = std::malloc(bytes == 0 ? 1 : bytes);
+    if (!cacheMemory) {
+      // No cache: the engine goes on without tablebases.
+      maxMen.store(0, std::memory_order_relaxed);
+      return 0;
+    }
+    cacheBytes = bytes;
   }
   InitBlockCache(cacheMemory, bytes);
   return men;

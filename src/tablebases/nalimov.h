@@ -13,6 +13,7 @@ class cNalimov {
   virtual ~cNalimov();
   // Re-initialises from the path list (null keeps the last one) and the block
   // cache size; returns maxMen. Command thread only, while no search runs.
+  // The same files and cache size keep the cache, its blocks and open files.
   i32 SetPathAndCache(const char* path, u32 cacheMegabytes);
   // True with the ply-adjusted score in score when the position is in the
   // tables; false leaves score untouched. Any search thread.
@@ -25,7 +26,10 @@ class cNalimov {
   std::atomic<int> maxMen{0};
 
  private:
+  void ReleaseCacheMemory();
+
   void* cacheMemory = nullptr;
+  u64 cacheBytes = 0;
   std::string path;
 };
 

@@ -1,18 +1,20 @@
 #include "tablebases/registration.h"
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/fatal_error.h"
 #include "tablebases/block_cache.h"
-#include "tablebases/checked_alloc.h"
 #include "tablebases/compressed_extent.h"
 #include "tablebases/descriptors.h"
 #include "tablebases/index_tables.h"
@@ -22,11 +24,73 @@ namespace {
 
 constexpr std::size_t MAX_PATH_LENGTH = 1027;
 
+// What tells one file apart from its replacement without reading it: a
+// rewrite changes the size or the times, a copy moved into place the inode.
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  off_t size;
+  timespec modified;
+  timespec changed;   // also moves with permissions and renames
+};
+
+FileIdentity IdentityOf(const struct stat& info) {
+  return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size && SameTime(a.modified, b.modified) &&
+         SameTime(a.changed, b.changed);
+}
+
+// One registered extent file, kept from scan to scan while the same file is
+// found in the same place: its checks and block index are done once.
+struct RegisteredFile {
+  std::string path;   // the name text handed to the block cache
+  FileIdentity identity;
+  std::unique_ptr<CompressedExtent> blockIndex;   // null for a plain file
+  u32 scan = 0;                                   // the last scan that found it
+};
+
+// [record][file side][extent]. The texts and block indexes are released only
+// by a scan that no longer finds their file (no search runs then).
+RegisteredFile* registry[TABLEBASE_COUNT][2][MAX_EXTENTS] = {};
+u32 scanNumber = 0;
+bool registryChanged = false;
 u64 compressedFiles = 0;
-// Every file-name text of the current registration. The block cache may drop
-// a name from its record while another thread still uses the text, so the
-// texts are released only by the next scan.
-std::vector<char*> registeredNames;
+
+// The names in one directory of the path, read once per scan. A directory
+// that exists but cannot be listed is searched by trying every name.
+struct DirectoryListing {
+  std::string directory;
+  bool listed = false;
+  std::vector<std::string> names;
+  std::unordered_set<std::string_view> index;
+
+  bool MayHold(std::string_view name) const { return !listed || index.count(name) != 0; }
+};
+
+void ListDirectory(const std::string& directory, DirectoryListing& listing) {
+  listing.directory = directory;
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) {
+    // No such directory: nothing to find. Anything else (unreadable but
+    // perhaps searchable, out of descriptors): fall back to trying names.
+    listing.listed = errno == ENOENT || errno == ENOTDIR;
+    return;
+  }
+  listing.listed = true;
+  while (const dirent* entry = ::readdir(dir)) {
+    // Only names that can be table files ("k..." and short) matter.
+    if (entry->d_name[0] != 'k' || std::strlen(entry->d_name) > 24) continue;
+    listing.names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  listing.index.reserve(listing.names.size());
+  for (const std::string& name : listing.names) listing.index.insert(name);
+}
 
 // With thousands of extent files, let the process open as many as it may.
 void RaiseFileLimit() {
@@ -40,34 +104,13 @@ void RaiseFileLimit() {
   }
 }
 
-void ForgetRegisteredFiles() {
-  for (int id = 1; id < TABLEBASE_COUNT; ++id) {
-    TablebaseDescriptor& record = tablebaseDescriptors[id];
-    for (int side = 0; side < 2; ++side) {
-      DeleteBucketArray(record.blockCache[side]);
-      record.blockCache[side] = nullptr;
-      for (int extent = 0; extent < MAX_EXTENTS; ++extent) {
-        record.fileName[side][extent].store(nullptr, std::memory_order_relaxed);
-        delete record.blockIndex[side][extent];
-        record.blockIndex[side][extent] = nullptr;
-      }
-    }
-  }
-  for (char* name : registeredNames) std::free(name);
-  registeredNames.clear();
-  ReleaseDecodePool();
-}
-
-// Opens a regular file for reading; null for anything else.
-std::FILE* OpenTableFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return nullptr;
-  struct stat info;
-  if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return file;
+// A registration differs from the last scan's: open files and cached blocks
+// may belong to files that are gone or replaced, so the cache lets go of all
+// of them before anything is released.
+void NoteChange() {
+  if (registryChanged) return;
+  registryChanged = true;
+  DetachBlockCache();
 }
 
 const char* ErrorKindText(u32 code) {
@@ -79,9 +122,156 @@ const char* ErrorKindText(u32 code) {
   }
 }
 
+// Opens the file that was found at path, checks it and makes its record;
+// null when it cannot be opened as a regular file (the next spelling is
+// tried then). A file that fails its checks ends the program.
+RegisteredFile* ReadNewFile(int id, int fileSide, const std::string& path, bool compressed) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return nullptr;
+  struct stat info;
+  if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  const TablebaseDescriptor& record = tablebaseDescriptors[id];
+  auto registered = std::make_unique<RegisteredFile>();
+  registered->path = path;
+  registered->identity = IdentityOf(info);
+  const u64 entryCount = record.entryCount[fileSide];
+  if (!compressed) {
+    if (!record.Is(TB_WIDE_ENTRIES) && entryCount >= 1 && entryCount < EXTENT_BYTES)
+      CheckExtentSize(id, fileSide, static_cast<u64>(info.st_size), path.c_str());
+  } else {
+    const u32 error = OpenCompressedExtent(::fileno(file), registered->blockIndex);
+    if (error != 0) {
+      const char* kind = ErrorKindText(error);
+      if (kind) FatalError("Imposible leer %s - %s", path.c_str(), kind);
+      FatalError("Imposible leer %s - error %d", path.c_str(), static_cast<int>(error));
+    }
+    const CompressedExtent& index = *registered->blockIndex;
+    if (index.blockSize != static_cast<i32>(CACHE_BLOCK_BYTES))
+      FatalError("%s: Unsupported block size %d", path.c_str(), index.blockSize);
+    if (entryCount != 0) {
+      const u64 blocks = static_cast<u64>(index.blockCount);
+      const u64 last = static_cast<u64>(index.lastBlockSize);
+      const u64 size = record.Is(TB_WIDE_ENTRIES) ? (blocks - 1) * (CACHE_BLOCK_BYTES / 2) + last / 2
+                                                  : (blocks - 1) * CACHE_BLOCK_BYTES + last;
+      CheckExtentSize(id, fileSide, size, path.c_str());
+    }
+  }
+  std::fclose(file);
+  return registered.release();
+}
+
+// The file of the slot at path when it is a regular file: the one registered
+// before when nothing about it changed, else a newly read one.
+RegisteredFile* FindFile(int id, int fileSide, int extent, const std::string& path, bool compressed) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  RegisteredFile*& slot = registry[id][fileSide][extent];
+  if (slot && slot->path == path && SameIdentity(slot->identity, IdentityOf(info))) return slot;
+  RegisteredFile* fresh = ReadNewFile(id, fileSide, path, compressed);
+  if (!fresh) return nullptr;
+  NoteChange();
+  delete slot;
+  slot = fresh;
+  return slot;
+}
+
+bool RegisterExtentFrom(const DirectoryListing& listing, int id, int side, int extent) {
+  TablebaseDescriptor& record = tablebaseDescriptors[id];
+  const int fileSide = record.FileSide(side);
+  const RegisteredFile* earlier = registry[id][fileSide][extent];
+  if (earlier && earlier->scan == scanNumber) return true;   // from an earlier directory of this scan
+  // (Drive letters do not exist here: nothing to test before opening.)
+
+  const bool split = record.Is(TB_SPLIT_INTO_EXTENTS);
+  std::string base = record.name;
+  const std::size_t sideDot = base.size() + (split ? 2 : 0);   // the "." before the side ending
+  if (split) {
+    base += '.';
+    base += ExtentCharacter(extent);
+  }
+  base += fileSide == 0 ? ".nbw" : ".nbb";
+  std::string prefix = listing.directory;
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  if (prefix.size() + base.size() + 4 > MAX_PATH_LENGTH) return false;
+
+  // The spellings in the order they are tried; the first is a plain file.
+  std::string names[5] = {base, base + ".emd"};
+  int nameCount = 2;
+  if (!split) {
+    std::string underscored = base + ".emd";
+    underscored[sideDot] = '_';
+    names[nameCount++] = underscored;
+    underscored[underscored.size() - 4] = '_';
+    names[nameCount++] = underscored;
+  }
+  if (id <= 145) names[nameCount++] = base.substr(0, sideDot) + base.substr(sideDot + 1) + ".emd";
+
+  for (int which = 0; which < nameCount; ++which) {
+    if (!listing.MayHold(names[which])) continue;
+    const bool compressed = which > 0;
+    RegisteredFile* file = FindFile(id, fileSide, extent, prefix + names[which], compressed);
+    if (!file) continue;
+    if (compressed) ++compressedFiles;
+    file->scan = scanNumber;
+    RegisterMaterialKey(record, file->path.c_str());
+    return true;
+  }
+  return false;
+}
+
+void RegisterDirectory(const DirectoryListing& listing, int& highest) {
+  if (listing.listed && listing.names.empty()) return;
+  for (int id = 1; id < TABLEBASE_COUNT; ++id) {
+    const TablebaseDescriptor& record = tablebaseDescriptors[id];
+    for (int side = 0; side < 2; ++side) {
+      if (side == 1 && record.Is(TB_SYMMETRIC)) break;
+      bool registered = false;
+      const int extents = ExtentCount(id, side);
+      for (int extent = 0; extent < extents; ++extent) {
+        if (!RegisterExtentFrom(listing, id, side, extent)) break;
+        registered = true;
+      }
+      if (registered && id > highest) highest = id;
+    }
+  }
+}
+
+// Files of earlier scans that this one did not find are released, and the
+// descriptors show this scan's files (again: the block cache drops the name
+// of an extent whose block failed until the next scan).
+void PublishRegistry() {
+  for (int id = 1; id < TABLEBASE_COUNT; ++id) {
+    TablebaseDescriptor& record = tablebaseDescriptors[id];
+    for (int side = 0; side < 2; ++side) {
+      bool any = false;
+      for (int extent = 0; extent < MAX_EXTENTS; ++extent) {
+        RegisteredFile*& slot = registry[id][side][extent];
+        if (slot && slot->scan != scanNumber) {
+          NoteChange();
+          delete slot;
+          slot = nullptr;
+        }
+        record.fileName[side][extent].store(slot ? slot->path.data() : nullptr, std::memory_order_release);
+        record.blockIndex[side][extent] = slot ? slot->blockIndex.get() : nullptr;
+        any = any || slot;
+      }
+      if (any && !record.blockCache[side]) record.blockCache[side] = NewBucketArray();
+      if (!any && record.blockCache[side]) {
+        DeleteBucketArray(record.blockCache[side]);
+        record.blockCache[side] = nullptr;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 u64 CompressedFilesRegistered() { return compressedFiles; }
+
+bool RegistrationChanged() { return registryChanged; }
 
 void CheckExtentSize(int id, int side, u64 size, const char* filePath) {
   const TablebaseDescriptor& record = tablebaseDescriptors[id];
@@ -93,86 +283,19 @@ void CheckExtentSize(int id, int side, u64 size, const char* filePath) {
   }
   if (size == first || size == second) return;
   FatalError("%s corrupted %llu %llu %llu", filePath, static_cast<unsigned long long>(first),
-                 static_cast<unsigned long long>(second), static_cast<unsigned long long>(size));
+             static_cast<unsigned long long>(second), static_cast<unsigned long long>(size));
 }
 
 bool RegisterExtent(const char* directory, int id, int side, int extent) {
-  TablebaseDescriptor& record = tablebaseDescriptors[id];
-  const int fileSide = record.FileSide(side);
-  if (record.fileName[fileSide][extent].load(std::memory_order_relaxed)) return true;
-  // (Drive letters do not exist here: nothing to test before opening.)
-
-  const bool split = record.Is(TB_SPLIT_INTO_EXTENTS);
-  std::string base = directory;
-  if (!base.empty() && base.back() != '/') base += '/';
-  base += record.name;
-  const std::size_t sideDot = base.size() + (split ? 2 : 0);   // the "." before the side ending
-  if (split) {
-    base += '.';
-    base += ExtentCharacter(extent);
-  }
-  base += fileSide == 0 ? ".nbw" : ".nbb";
-  if (base.size() + 4 > MAX_PATH_LENGTH) return false;
-
-  std::vector<std::string> names = {base, base + ".emd"};
-  if (!split) {
-    std::string underscored = base + ".emd";
-    underscored[sideDot] = '_';
-    names.push_back(underscored);
-    underscored[underscored.size() - 4] = '_';
-    names.push_back(underscored);
-  }
-  if (id <= 145) names.push_back(base.substr(0, sideDot) + base.substr(sideDot + 1) + ".emd");
-
-  std::FILE* file = nullptr;
-  std::size_t which = 0;
-  for (; which < names.size() && !file; ++which) file = OpenTableFile(names[which]);
-  if (!file) return false;
-  const std::string& path = names[which - 1];
-  const bool compressed = which > 1;
-
-  std::unique_ptr<CompressedExtent> blockIndex;
-  const u64 entryCount = record.entryCount[fileSide];
-  if (!compressed) {
-    if (!record.Is(TB_WIDE_ENTRIES) && entryCount >= 1 && entryCount < EXTENT_BYTES) {
-      struct stat info;
-      if (::fstat(::fileno(file), &info) != 0) FatalError("Seek in %s failed", path.c_str());
-      CheckExtentSize(id, fileSide, static_cast<u64>(info.st_size), path.c_str());
-    }
-  } else {
-    ++compressedFiles;
-    const u32 error = OpenCompressedExtent(::fileno(file), blockIndex);
-    if (error != 0) {
-      const char* kind = ErrorKindText(error);
-      if (kind) FatalError("Imposible leer %s - %s", path.c_str(), kind);
-      FatalError("Imposible leer %s - error %d", path.c_str(), static_cast<int>(error));
-    }
-    if (blockIndex->blockSize != static_cast<i32>(CACHE_BLOCK_BYTES))
-      FatalError("%s: Unsupported block size %d", path.c_str(), blockIndex->blockSize);
-    if (entryCount != 0) {
-      const u64 blocks = static_cast<u64>(blockIndex->blockCount);
-      const u64 last = static_cast<u64>(blockIndex->lastBlockSize);
-      const u64 size = record.Is(TB_WIDE_ENTRIES) ? (blocks - 1) * (CACHE_BLOCK_BYTES / 2) + last / 2
-                                                  : (blocks - 1) * CACHE_BLOCK_BYTES + last;
-      CheckExtentSize(id, fileSide, size, path.c_str());
-    }
-  }
-  std::fclose(file);
-
-  RegisterMaterialKey(record, path.c_str());
-  char* name = static_cast<char*>(CheckedAlloc(path.size() + 1));
-  std::memcpy(name, path.c_str(), path.size() + 1);
-  registeredNames.push_back(name);
-  record.fileName[fileSide][extent].store(name, std::memory_order_release);
-  if (!record.blockCache[fileSide]) record.blockCache[fileSide] = NewBucketArray();
-  record.blockIndex[fileSide][extent] = blockIndex.release();
-  return true;
+  DirectoryListing byName;   // not listed: every spelling is tried
+  byName.directory = directory;
+  byName.listed = false;
+  const bool registered = RegisterExtentFrom(byName, id, side, extent);
+  if (registered) PublishRegistry();
+  return registered;
 }
 
 i32 ScanTablebases(const char* path) {
-  // The cache holds blocks of the files about to be forgotten: it is laid
-  // out anew after the scan.
-  DetachBlockCache();
   ResetCacheLocks();
   for (int id = 1; id < TABLEBASE_COUNT; ++id) {
     tablebaseDescriptors[id].fileLock[0].store(0, std::memory_order_relaxed);
@@ -180,34 +303,28 @@ i32 ScanTablebases(const char* path) {
   }
   BuildIndexTables();
   BuildMaterialTree();
-  ForgetRegisteredFiles();
-  if (!path) return 0;
-  RaiseFileLimit();
+  ++scanNumber;
+  registryChanged = false;
 
   int highest = 0;
-  const char* element = path;
-  for (;;) {
-    const char* end = element;
-    while (*end && *end != ',' && *end != ';') ++end;
-    const std::string directory(element, end);
-    if (directory.size() <= MAX_PATH_LENGTH) {
-      for (int id = 1; id < TABLEBASE_COUNT; ++id) {
-        const TablebaseDescriptor& record = tablebaseDescriptors[id];
-        for (int side = 0; side < 2; ++side) {
-          if (side == 1 && record.Is(TB_SYMMETRIC)) break;
-          bool registered = false;
-          const int extents = ExtentCount(id, side);
-          for (int extent = 0; extent < extents; ++extent) {
-            if (!RegisterExtent(directory.c_str(), id, side, extent)) break;
-            registered = true;
-          }
-          if (registered && id > highest) highest = id;
-        }
+  if (path) {
+    RaiseFileLimit();
+    const char* element = path;
+    for (;;) {
+      const char* end = element;
+      while (*end && *end != ',' && *end != ';') ++end;
+      const std::string directory(element, end);
+      if (directory.size() <= MAX_PATH_LENGTH) {
+        DirectoryListing listing;
+        ListDirectory(directory, listing);
+        RegisterDirectory(listing, highest);
       }
+      if (!*end) break;
+      element = end + 1;
     }
-    if (!*end) break;
-    element = end + 1;
   }
+  PublishRegistry();
+  if (!path) return 0;
   if (compressedFiles > 0) FillDecodePool();
   if (highest >= 146) return 6;
   if (highest >= 36) return 5;

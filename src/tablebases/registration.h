@@ -2,11 +2,18 @@
 #pragma once
 #include "board/types.h"
 
-// Forgets every registered file, then registers the files found in the
-// directories of path (separated by "," or ";"; an empty element is the
-// current directory). Returns the size of the largest piece set found (3 to
-// 6) or 0. A file that fails its checks ends the program with a "*** " line.
+// Registers the files found in the directories of path (separated by "," or
+// ";"; an empty element is the current directory; null finds nothing), each
+// directory listed once. Returns the size of the largest piece set found (3
+// to 6) or 0. A file found again where it was, unchanged (same inode, size
+// and times), keeps its checks, block index, open handle and cached blocks;
+// a new or changed file is checked, and one that fails its checks ends the
+// program with a "*** " line. When anything differs from the last scan, the
+// block cache is detached first (files closed, blocks forgotten).
 i32 ScanTablebases(const char* path);
+
+// True when the last scan detached the block cache.
+bool RegistrationChanged();
 
 // Registers one extent of one side from directory; true when it is (or
 // already was) registered.
