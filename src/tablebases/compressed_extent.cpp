@@ -85,19 +85,36 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result) {
   if (BlockChecksum(header.get(), headerSize - 4) != BigEndian32(header.get() + headerSize - 4))
     return CompressedError(726, ERROR_DAMAGED);
 
-  std::unique_ptr<u32[]> sizes(new (std::nothrow) u32[u64{blockCount} + 1]);
-  if (!sizes) return CompressedError(739, ERROR_MEMORY);
   std::unique_ptr<CompressedExtent> extent(new (std::nothrow) CompressedExtent);
   if (!extent) return CompressedError(748, ERROR_MEMORY);
   extent->groupStart.reset(new (std::nothrow) u32[blockCount / 16 + 2]);
   extent->blockDelta.reset(new (std::nothrow) u32[u64{blockCount} + 1]);
   if (!extent->groupStart || !extent->blockDelta) return CompressedError(748, ERROR_MEMORY);
 
+  // Block sizes (the last value is the expanded size of the last block) to
+  // offsets, sixteen at a time: a group's backward deltas need the start of
+  // the next group. Offsets only grow, and every block must lie within the
+  // file; that is reported after the code checks, as the format orders them.
   const u32 blockSize = 1u << blockShift;
   BitReader packed(header.get() + packedStart, packedBytes);
-  for (u64 i = 0; i <= blockCount; ++i) {
-    u32 size = packed.Take(blockShift);
-    sizes[i] = size == 0 ? blockSize : size;
+  u64 offset = headerSize;   // start of the next block
+  u32 lastSize = 0;
+  bool pastEnd = false;
+  for (u64 first = 0; first <= blockCount; first += 16) {
+    const u64 end = first + 16 <= u64{blockCount} + 1 ? first + 16 : u64{blockCount} + 1;
+    u32 start[16] = {};
+    for (u64 i = first; i < end; ++i) {
+      pastEnd = pastEnd || offset > fileSize || offset > 0xFFFFFFFFu;
+      start[i - first] = static_cast<u32>(offset);
+      const u32 size = packed.Take(blockShift);
+      if (i < blockCount) offset += size == 0 ? blockSize : size;
+      else lastSize = size == 0 ? blockSize : size;
+    }
+    const u32 nextGroup = end == u64{blockCount} + 1 ? start[blockCount - first] : static_cast<u32>(offset);
+    extent->groupStart[first / 16] = start[0];
+    if (end == u64{blockCount} + 1) extent->groupStart[first / 16 + 1] = nextGroup;
+    for (u64 i = first; i < end; ++i)
+      extent->blockDelta[i] = (i & 8) ? nextGroup - start[i - first] : start[i - first] - start[0];
   }
   for (int j = 0; j < MATCH_DISTANCE_COUNT; ++j) extent->distances[j] = static_cast<i32>(packed.Take(blockShift));
 
@@ -111,23 +128,9 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result) {
 
   extent->blockShift = blockShift;
   extent->blockSize = static_cast<i32>(blockSize);
-  extent->lastBlockSize = static_cast<i32>(sizes[blockCount]);
+  extent->lastBlockSize = static_cast<i32>(lastSize);
   extent->blockCount = static_cast<i32>(blockCount);   // below 2^29: 8 header bytes per block within 4 GiB
-
-  // Block offsets: only growing, and every block within the file.
-  std::unique_ptr<u32[]> start(new (std::nothrow) u32[u64{blockCount} + 1]);
-  if (!start) return CompressedError(739, ERROR_MEMORY);
-  u64 offset = headerSize;
-  for (u64 i = 0; i <= blockCount; ++i) {
-    if (offset > fileSize || offset > 0xFFFFFFFFu) return CompressedError(LOCATION_BLOCKS_PAST_END, ERROR_DAMAGED);
-    start[i] = static_cast<u32>(offset);
-    if (i < blockCount) offset += sizes[i];
-  }
-  for (u64 g = 0; 16 * g <= blockCount; ++g) extent->groupStart[g] = start[16 * g];
-  extent->groupStart[blockCount / 16 + 1] = start[blockCount];
-  for (u64 i = 0; i <= blockCount; ++i) {
-    extent->blockDelta[i] = (i & 8) ? extent->groupStart[i / 16 + 1] - start[i] : start[i] - extent->groupStart[i / 16];
-  }
+  if (pastEnd) return CompressedError(LOCATION_BLOCKS_PAST_END, ERROR_DAMAGED);
   result = std::move(extent);
   return 0;
 }

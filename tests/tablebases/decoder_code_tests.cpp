@@ -23,6 +23,29 @@ u32 StandardCrc32(const std::vector<u8>& data) {
   return ~crc;
 }
 
+// The header checksum itself, bit by bit: the register starts at 0, every
+// byte enters complemented, nothing is complemented at the end.
+u32 HeaderChecksumBitByBit(const u8* data, std::size_t length) {
+  u32 crc = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    crc ^= static_cast<u8>(~data[i]);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return crc;
+}
+
+// Every length up to a few words, from every alignment, and a header-sized run.
+TEST(DecoderChecksum, EqualsTheBitByBitChecksum) {
+  std::mt19937 random(11);
+  std::vector<u8> data(70000);
+  for (u8& b : data) b = static_cast<u8>(random());
+  for (std::size_t start = 0; start < 8; ++start)
+    for (std::size_t length = 0; length <= 40; ++length)
+      ASSERT_EQ(BlockChecksum(data.data() + start, length), HeaderChecksumBitByBit(data.data() + start, length))
+          << start << " " << length;
+  EXPECT_EQ(BlockChecksum(data.data() + 3, 65533), HeaderChecksumBitByBit(data.data() + 3, 65533));
+}
+
 TEST(DecoderChecksum, KnownValues) {
   const u8 abc[] = {'a', 'b', 'c'};
   EXPECT_EQ(BlockChecksum(abc, 3), 0xCADBBEC2u);
