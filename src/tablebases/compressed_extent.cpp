@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -28,6 +29,22 @@ constexpr u32 LOCATION_BAD_SYMBOL = 932;
 
 u32 BigEndian32(const u8* p) {
   return (u32{p[0]} << 24) | (u32{p[1]} << 16) | (u32{p[2]} << 8) | u32{p[3]};
+}
+
+// The count-bit field (count <= 16) that starts at bit of data, stored most
+// significant bit first; bytes past size read as 0. One load per field,
+// where a bit reader takes several steps.
+u32 FieldAt(const u8* data, u64 size, u64 bit, int count) {
+  if (count == 0) return 0;
+  const u64 byte = bit >> 3;
+  u64 word = 0;
+  if (byte + 8 <= size) {
+    std::memcpy(&word, data + byte, 8);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  } else {
+    for (u64 i = 0; i < 8; ++i) word = (word << 8) | (byte + i < size ? data[byte + i] : 0);
+  }
+  return static_cast<u32>((word << (bit & 7)) >> (64 - count));
 }
 
 // True when all length bytes were read at offset.
@@ -96,7 +113,8 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result) {
   // the next group. Offsets only grow, and every block must lie within the
   // file; that is reported after the code checks, as the format orders them.
   const u32 blockSize = 1u << blockShift;
-  BitReader packed(header.get() + packedStart, packedBytes);
+  const u8* packed = header.get() + packedStart;
+  const u64 packedRoom = headerSize - packedStart;   // the fields and what follows them
   u64 offset = headerSize;   // start of the next block
   u32 lastSize = 0;
   bool pastEnd = false;
@@ -106,7 +124,7 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result) {
     for (u64 i = first; i < end; ++i) {
       pastEnd = pastEnd || offset > fileSize || offset > 0xFFFFFFFFu;
       start[i - first] = static_cast<u32>(offset);
-      const u32 size = packed.Take(blockShift);
+      const u32 size = FieldAt(packed, packedRoom, i * static_cast<u64>(blockShift), blockShift);
       if (i < blockCount) offset += size == 0 ? blockSize : size;
       else lastSize = size == 0 ? blockSize : size;
     }
@@ -116,7 +134,10 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result) {
     for (u64 i = first; i < end; ++i)
       extent->blockDelta[i] = (i & 8) ? nextGroup - start[i - first] : start[i - first] - start[0];
   }
-  for (int j = 0; j < MATCH_DISTANCE_COUNT; ++j) extent->distances[j] = static_cast<i32>(packed.Take(blockShift));
+  for (int j = 0; j < MATCH_DISTANCE_COUNT; ++j) {
+    const u64 field = u64{blockCount} + 1 + static_cast<u64>(j);
+    extent->distances[j] = static_cast<i32>(FieldAt(packed, packedRoom, field * static_cast<u64>(blockShift), blockShift));
+  }
 
   const u64 lengthsStart = packedStart + packedBytes;
   BitReader lengthReader(header.get() + lengthsStart, headerSize - 4 - lengthsStart);
