@@ -216,6 +216,10 @@ bool RegisterExtentFrom(const DirectoryListing& listing, int id, int side, int e
     if (!file) continue;
     if (compressed) ++compressedFiles;
     file->scan = scanNumber;
+    // Built once, when the first file is found: a scan that finds nothing
+    // (no tables at all) needs neither.
+    BuildIndexTables();
+    BuildMaterialTree();
     RegisterMaterialKey(record, file->path.c_str());
     return true;
   }
@@ -301,8 +305,6 @@ i32 ScanTablebases(const char* path) {
     tablebaseDescriptors[id].fileLock[0].store(0, std::memory_order_relaxed);
     tablebaseDescriptors[id].fileLock[1].store(0, std::memory_order_relaxed);
   }
-  BuildIndexTables();
-  BuildMaterialTree();
   ++scanNumber;
   registryChanged = false;
 
