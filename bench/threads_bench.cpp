@@ -58,6 +58,7 @@ struct TimeSums {
   double handoverMaxNs = 0;
   double lockWaitNs = 0;
   double copyNs = 0;
+  double lateJoins = 0;
 
   void Add(int threads, u64 searchNs) {
     wallNs += static_cast<double>(searchNs) * threads;
@@ -74,6 +75,7 @@ struct TimeSums {
       handoverMaxNs = std::max(handoverMaxNs, static_cast<double>(times.handoverMaxNs.load()));
       lockWaitNs += static_cast<double>(times.lockWaitNs.load());
       copyNs += static_cast<double>(times.copyNs.load());
+      lateJoins += static_cast<double>(times.lateJoins.load());
     }
   }
 };
@@ -107,9 +109,9 @@ int main(int argc, char** argv) {
 
   std::vector<Run> single(POSITION_COUNT);
   u64 singleNps = 0;
-  std::fprintf(report, "%7s %12s %9s %10s %9s %13s %8s %7s %7s %8s %9s %6s %8s\n", "threads", "nodes", "ms",
+  std::fprintf(report, "%7s %12s %9s %10s %9s %13s %8s %7s %7s %8s %9s %6s %8s %8s\n", "threads", "nodes", "ms",
                "nodes/s", "nps gain", "time-to-depth", "splits", "idle%", "wait0%", "handover", "max", "lock%",
-               "copy/sp");
+               "copy/sp", "joins");
   for (int threads : counts) {
     theOptions.SetOptionText("Max CPUs", std::to_string(threads).c_str());
     u64 nodes = 0;
@@ -143,12 +145,13 @@ int main(int argc, char** argv) {
     const u64 splits = SplitCount() - splitsBefore;
     const double helperIdle = sums.helperNs > 0 ? 100.0 * (1.0 - sums.helperBusyNs / sums.helperNs) : 0.0;
     const double handoverUs = sums.handovers > 0 ? sums.handoverNs / sums.handovers / 1000.0 : 0.0;
-    std::fprintf(report, "%7d %12llu %9lld %10llu %8.2fx %12.2fx %8llu %6.1f%% %6.1f%% %6.1fus %7.0fus %5.2f%% %6.1fus\n",
+    std::fprintf(report, "%7d %12llu %9lld %10llu %8.2fx %12.2fx %8llu %6.1f%% %6.1f%% %6.1fus %7.0fus %5.2f%% %6.1fus %8.0f\n",
                  threads, static_cast<unsigned long long>(nodes), static_cast<long long>(ms),
                  static_cast<unsigned long long>(nps), static_cast<double>(nps) / static_cast<double>(singleNps),
                  std::exp(logSpeedUp / POSITION_COUNT), static_cast<unsigned long long>(splits), helperIdle,
                  100.0 * sums.ownerWaitNs / (sums.wallNs / threads), handoverUs, sums.handoverMaxNs / 1000.0,
-                 100.0 * sums.lockWaitNs / sums.wallNs, splits ? sums.copyNs / static_cast<double>(splits) / 1000.0 : 0.0);
+                 100.0 * sums.lockWaitNs / sums.wallNs, splits ? sums.copyNs / static_cast<double>(splits) / 1000.0 : 0.0,
+                 sums.lateJoins);
     std::fflush(report);
   }
   std::fclose(report);

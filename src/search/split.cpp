@@ -1,8 +1,10 @@
 // Split points: handing the remaining moves of a node to idle threads, and
 // the move loop every participant runs on its own copy of the node.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 
 #include "board/engine_params.h"
@@ -14,9 +16,37 @@
 #include "search/thread_times.h"
 #include "search/threads.h"
 
+std::atomic<u64> openSplitPoints{0};
+
 namespace {
 
 std::atomic<u64> splitsMade{0};
+
+u64 OpenBit(const SplitPoint& sp) {
+  const std::less<const SplitPoint*> before;
+  if (before(&sp, splitPoints) || !before(&sp, splitPoints + SPLIT_POINT_COUNT)) return 0;   // a test's own record
+  return u64{1} << (&sp - splitPoints);
+}
+
+void CloseToJoiners(const SplitPoint& sp) { openSplitPoints.fetch_and(~OpenBit(sp), std::memory_order_relaxed); }
+
+// Whether the split point or one it works under was cut off or belongs to
+// a stopped thread (what ThreadStopped tells its participants).
+bool StoppedAbove(const SplitPoint& sp) {
+  if (currentSearchState.load(std::memory_order_relaxed) == SEARCH_STOP) return true;
+  for (const SplitPoint* p = &sp; p; p = p->parent)
+    if (p->stop.load(std::memory_order_relaxed) || threadSlots[p->master].stop.load(std::memory_order_relaxed))
+      return true;
+  return false;
+}
+
+// Whether sp was opened, at any depth of nesting, inside the work for
+// `outer`: it then ends before outer's helpers are all done.
+bool NestedIn(const SplitPoint* sp, const SplitPoint* outer) {
+  for (; sp; sp = sp->parent)
+    if (sp == outer) return true;
+  return false;
+}
 
 // A waiting owner may only help threads that work for its own topmost split
 // point, so that it is free again when its own helpers finish (with two
@@ -78,7 +108,10 @@ void CopyNode(SplitPoint& sp, int thread) {
 MoveCode TakeMove(SplitPoint& sp, cPosition& position, int thread, i32& number) {
   CountedLockGuard guard(sp.lock, thread);
   number = 0;
-  if (sp.nextMove >= sp.endMove) return 0;
+  if (sp.nextMove >= sp.endMove) {
+    CloseToJoiners(sp);
+    return 0;
+  }
   const MoveCode move = PickNextMove(sp.nextMove, sp.endMove, sp.movesSearched < 16);
   if (move != 0 && IsLegalMove(position, move)) number = ++sp.movesSearched;
   return move;
@@ -171,16 +204,18 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
       threadSlots[i].idle.store(false, std::memory_order_relaxed);
       threadSlots[i].assignedSplit.store(sp, std::memory_order_relaxed);
     }
+    // Kept before helpers write results into the owner's entry; written
+    // under the lock for the threads that join later.
+    sp->nodeEntry = stack[ply];
     owner.assignedSplit.store(sp, std::memory_order_relaxed);
     sp->workers.store(helperCount + 1, std::memory_order_relaxed);
+    openSplitPoints.fetch_or(OpenBit(*sp), std::memory_order_relaxed);
   }
   splitsMade.fetch_add(1, std::memory_order_relaxed);
 
-  // The node's entry is kept as it is now, before helpers write results
-  // into it; the owner copies its node at once, each helper its own once it
-  // starts. Handing over the work publishes the split point.
+  // The owner copies its node at once, each helper its own once it starts.
+  // Handing over the work publishes the split point.
   const u64 copyStart = NowNs();
-  sp->nodeEntry = stack[ply];
   CopyNode(*sp, master);
   AddTime(threadTimes[master].copyNs, NowNs() - copyStart);
   for (int k = 0; k < helperCount; ++k) {
@@ -198,6 +233,7 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
     *bestScore = sp->bestScore;
     // A void result must not be stored or passed up as a score.
     *movesSearched = sp->aborted.load(std::memory_order_relaxed) ? 0 : sp->movesSearched;
+    CloseToJoiners(*sp);
     splitPointCount[master].store(level, std::memory_order_relaxed);
   }
   return true;
@@ -219,7 +255,7 @@ void SplitWorker(SplitPoint* sp, int thread) {
   const i32 beta = sp->beta;
   const Colour side = static_cast<Colour>(position.sideToMove);
 
-  bool handedOver = thread == sp->master;
+  bool handedOver = thread == sp->master || slot.joinedLate;
   while (sp->alpha.load(std::memory_order_relaxed) < beta && !ThreadStopped(thread)) {
     i32 n;
     const MoveCode move = TakeMove(*sp, position, thread, n);
@@ -242,6 +278,7 @@ void SplitWorker(SplitPoint* sp, int thread) {
         if (score >= beta) {
           UpdateKillersHistory(sp->masterStack, ply, move, side, sp->depth, score);
           sp->stop.store(true, std::memory_order_relaxed);
+          CloseToJoiners(*sp);
         }
       }
     }
@@ -256,4 +293,40 @@ void SplitWorker(SplitPoint* sp, int thread) {
   slot.activeSplit = outer;
   // The last touch of the record: once the owner sees 0 it may reuse it.
   sp->workers.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+SplitPoint* JoinSplitPoint(int thread) {
+  // Not its own split points: it already works for those, or waits at them.
+  const u64 open = openSplitPoints.load(std::memory_order_relaxed) & ~(u64{0xFF} << (thread * MAX_SPLIT_LEVELS));
+  if (open == 0) return nullptr;
+  CountedLockGuard guard(splitLock, thread);
+  ThreadSlot& slot = threadSlots[thread];
+  // A split may have taken it meanwhile: that work comes first.
+  if (!slot.idle.load(std::memory_order_relaxed) || slot.workAssigned.load(std::memory_order_relaxed)) return nullptr;
+  const int cpus = ActiveThreads();
+  const int levels = splitPointCount[thread].load(std::memory_order_relaxed);
+  const SplitPoint* waitingAt = levels ? &splitPoints[thread * MAX_SPLIT_LEVELS + levels - 1] : nullptr;
+  SplitPoint* best = nullptr;
+  for (u64 bits = open; bits; bits &= bits - 1) {
+    const int index = std::countr_zero(bits);
+    const int master = index / MAX_SPLIT_LEVELS;
+    if (master >= cpus || index % MAX_SPLIT_LEVELS >= splitPointCount[master].load(std::memory_order_relaxed)) continue;
+    SplitPoint& sp = splitPoints[index];
+    if (sp.workers.load(std::memory_order_relaxed) == 0 || sp.stop.load(std::memory_order_relaxed) ||
+        sp.alpha.load(std::memory_order_relaxed) >= sp.beta || StoppedAbove(sp))
+      continue;
+    // A waiting owner helps only inside the work of its own helpers, so
+    // that it is free again when they are done.
+    if (waitingAt && !NestedIn(&sp, waitingAt)) continue;
+    if (!best || sp.depth > best->depth) best = &sp;
+  }
+  if (!best) return nullptr;
+  // Only while someone still works there: at 0 its owner may be closing it.
+  int workers = best->workers.load(std::memory_order_relaxed);
+  do {
+    if (workers == 0) return nullptr;
+  } while (!best->workers.compare_exchange_weak(workers, workers + 1, std::memory_order_acq_rel));
+  best->slaves[thread].store(true, std::memory_order_relaxed);
+  slot.idle.store(false, std::memory_order_relaxed);
+  return best;
 }

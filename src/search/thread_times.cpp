@@ -22,5 +22,6 @@ void ClearThreadTimes() {
     times.lockWaitNs.store(0, std::memory_order_relaxed);
     times.lockWaits.store(0, std::memory_order_relaxed);
     times.copyNs.store(0, std::memory_order_relaxed);
+    times.lateJoins.store(0, std::memory_order_relaxed);
   }
 }

@@ -17,7 +17,8 @@ struct alignas(64) ThreadTimes {
   std::atomic<u64> handovers{0};
   std::atomic<u64> lockWaitNs{0};    // waiting for the split lock or a split point's lock
   std::atomic<u64> lockWaits{0};
-  std::atomic<u64> copyNs{0};        // an owner copying its split nodes
+  std::atomic<u64> copyNs{0};        // copying split nodes
+  std::atomic<u64> lateJoins{0};     // split points joined after the split
 };
 extern ThreadTimes threadTimes[MAX_THREADS];
 

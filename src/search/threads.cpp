@@ -164,9 +164,21 @@ void ThreadLoop(int thread, SplitPoint* waitFor) {
         return;
       }
       if (thread == 0) poller.Poll();
-      spin.Pause();
-    } else {
-      spin.Pause();
     }
+
+    if (SplitPoint* joined = JoinSplitPoint(thread)) {
+      const u64 start = NowNs();
+      if (!worker) AddTime(times.waitNs, start - waitStart);
+      AddTime(times.lateJoins, 1);
+      slot.joinedLate = true;
+      SplitWorker(joined, thread);
+      slot.joinedLate = false;
+      waitStart = NowNs();
+      if (worker) AddTime(times.helpNs, waitStart - start);
+      slot.idle.store(true, std::memory_order_release);
+      spin.Reset();
+      continue;
+    }
+    spin.Pause();
   }
 }

@@ -20,11 +20,18 @@ struct alignas(64) ThreadSlot {
   // The split point whose moves the thread is searching now (none outside
   // split points); read and written by the thread itself only.
   SplitPoint* activeSplit = nullptr;
+  // The thread joined its current split point after the split (own thread only).
+  bool joinedLate = false;
 };
 extern ThreadSlot threadSlots[MAX_THREADS];
 
 extern SplitPoint splitPoints[SPLIT_POINT_COUNT];   // index thread x 8 + level
 extern std::atomic<int> splitPointCount[MAX_THREADS];
+// One bit per split point (index thread x 8 + level) that may still have
+// moves to hand out: idle threads watch this word to join a split point
+// after it was opened. Set under the split lock when the split point opens;
+// cleared when its list runs out, at a cut-off and when it closes.
+extern std::atomic<u64> openSplitPoints;
 extern Lock splitLock;    // creating, joining and taking down split points
 extern Lock outputLock;   // the periodic info output
 
@@ -55,6 +62,10 @@ bool IdleWorkerExists(int thread);
 // A split point voided by a stop leaves movesSearched 0.
 bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i32* beta, bool pvNode, i32* bestScore,
            i32 depth, i32* movesSearched, MoveEntry* nextMove, MoveEntry* endMove, int thread);
+// An idle thread joins a split point opened earlier that still has moves to
+// hand out, if the rules let it help its owner; it is then busy and counted
+// among the split point's workers. None when there is no such split point.
+SplitPoint* JoinSplitPoint(int thread);
 // Split points opened since start-up (for tests and benchmarks).
 u64 SplitCount();
 // Searches moves of the split point until none is left, the window closes

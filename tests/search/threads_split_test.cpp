@@ -1,8 +1,10 @@
 // Split points by hand: stops that reach nested helpers, splits refused to
 // stopped or deeply nested owners, a split point voided by a stop from
-// outside, and a move whose window was built on an alpha that has risen
-// since.
+// outside, a move whose window was built on an alpha that has risen since,
+// and idle threads joining split points opened earlier.
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "board/engine_params.h"
 #include "board/fen.h"
@@ -128,6 +130,77 @@ TEST_F(ThreadsSplit, AMoveAboveItsStaleAlphaIsSearchedAgainWithTheCurrentWindow)
   // A king move (a rook up, far below 5000) beats the old alpha only: the
   // result stays an upper bound at or below the current one.
   EXPECT_LE(SearchSplitMove(sp, sp.positions[0], stack, ParseMove("g1f1"), 5, 0, 0), 5000);
+}
+
+// Which open split points an idle thread may join after the split: any one
+// with moves left when it has no split point of its own; when it waits at
+// its own, only one opened inside the work for that one.
+struct JoinCase {
+  const char* name;
+  bool joinerWaits;         // the joiner waits at a split point of its own
+  bool insideJoinersWork;   // the other split point was opened under it
+  bool open;                // its bit in openSplitPoints
+  int workers;
+  bool cutOff;
+  bool joins;
+};
+
+const JoinCase JOIN_CASES[] = {
+    {"free thread", false, false, true, 2, false, true},
+    {"no moves left", false, false, false, 2, false, false},
+    {"being closed", false, false, true, 0, false, false},
+    {"cut off", false, false, true, 2, true, false},
+    {"owner, foreign split point", true, false, true, 2, false, false},
+    {"owner, its helper's split point", true, true, true, 2, false, true},
+};
+
+TEST_F(ThreadsSplit, IdleThreadsJoinOpenSplitPointsTheRulesLetThemHelp) {
+  // Workers stay asleep: the threads below act through their slots only.
+  currentSearchState = SEARCH_IDLE;
+  engineParams.maxCpus = 8;
+  WakeWorkerThreads();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  constexpr int OWNER = 3, JOINER = 5;
+  SplitPoint& joinersOwn = splitPoints[JOINER * MAX_SPLIT_LEVELS];
+  SplitPoint& other = splitPoints[OWNER * MAX_SPLIT_LEVELS];
+  for (const JoinCase& c : JOIN_CASES) {
+    SCOPED_TRACE(c.name);
+    splitPointCount[JOINER] = c.joinerWaits ? 1 : 0;
+    joinersOwn.parent = nullptr;
+    splitPointCount[OWNER] = 1;
+    other.parent = c.insideJoinersWork ? &joinersOwn : nullptr;
+    other.master = OWNER;
+    other.alpha = -100;
+    other.beta = 100;
+    other.stop = c.cutOff;
+    other.workers = c.workers;
+    for (std::atomic<bool>& slave : other.slaves) slave = false;
+    openSplitPoints = c.open ? u64{1} << (OWNER * MAX_SPLIT_LEVELS) : 0;
+    threadSlots[JOINER].idle = true;
+
+    SplitPoint* joined = JoinSplitPoint(JOINER);
+    EXPECT_EQ(joined, c.joins ? &other : nullptr);
+    EXPECT_EQ(other.workers.load(), c.workers + (c.joins ? 1 : 0));
+    EXPECT_EQ(other.slaves[JOINER].load(), c.joins);
+    EXPECT_EQ(threadSlots[JOINER].idle.load(), !c.joins);
+  }
+  // Never its own split point, even when it is the only open one.
+  splitPointCount[JOINER] = 1;
+  joinersOwn.master = JOINER;
+  joinersOwn.stop = false;
+  joinersOwn.workers = 2;
+  openSplitPoints = u64{1} << (JOINER * MAX_SPLIT_LEVELS);
+  threadSlots[JOINER].idle = true;
+  EXPECT_EQ(JoinSplitPoint(JOINER), nullptr);
+
+  openSplitPoints = 0;
+  splitPointCount[JOINER] = 0;
+  splitPointCount[OWNER] = 0;
+  other.workers = 0;
+  other.stop = false;
+  other.slaves[JOINER] = false;
+  engineParams.maxCpus = 1;
+  WakeWorkerThreads();
 }
 
 }  // namespace
