@@ -3,7 +3,10 @@
 // over a fixed set of positions, with the speed-up over one thread
 // (geometric mean over the positions), and where the helpers' time goes:
 // the share of it they spend idle, the delay from a split to a helper
-// taking its first move there, lock waits and the owners' copying.
+// taking its first move there, lock waits and the copying of split nodes,
+// split points joined after the split, and the share of time the threads
+// were ready to run but waited for a core (a machine busy with other work
+// shows there: the figures then say little about the engine).
 // Usage: threads_bench [depth] [most threads]   (defaults 11 and 8)
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +15,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +52,19 @@ struct Run {
   i64 ms;
 };
 
+// Time the process's threads spent waiting for a core, from the
+// scheduler's own accounts (0 where the system keeps none).
+u64 RunQueueWaitNs() {
+  u64 sum = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream stat(task.path() / "schedstat");
+    unsigned long long onCpu = 0, waiting = 0;
+    if (stat >> onCpu >> waiting) sum += waiting;
+  }
+  return sum;
+}
+
 // The thread times of the searches of one thread count, summed.
 struct TimeSums {
   double wallNs = 0;        // search time x threads
@@ -59,8 +77,10 @@ struct TimeSums {
   double lockWaitNs = 0;
   double copyNs = 0;
   double lateJoins = 0;
+  double runQueueNs = 0;
 
-  void Add(int threads, u64 searchNs) {
+  void Add(int threads, u64 searchNs, u64 queuedNs) {
+    runQueueNs += static_cast<double>(queuedNs);
     wallNs += static_cast<double>(searchNs) * threads;
     helperNs += static_cast<double>(searchNs) * (threads - 1);
     for (int t = 0; t < threads; ++t) {
@@ -109,9 +129,9 @@ int main(int argc, char** argv) {
 
   std::vector<Run> single(POSITION_COUNT);
   u64 singleNps = 0;
-  std::fprintf(report, "%7s %12s %9s %10s %9s %13s %8s %7s %7s %8s %9s %6s %8s %8s\n", "threads", "nodes", "ms",
+  std::fprintf(report, "%7s %12s %9s %10s %9s %13s %8s %7s %7s %8s %9s %6s %8s %8s %8s\n", "threads", "nodes", "ms",
                "nodes/s", "nps gain", "time-to-depth", "splits", "idle%", "wait0%", "handover", "max", "lock%",
-               "copy/sp", "joins");
+               "copy/sp", "joins", "queued%");
   for (int threads : counts) {
     theOptions.SetOptionText("Max CPUs", std::to_string(threads).c_str());
     u64 nodes = 0;
@@ -128,10 +148,11 @@ int main(int argc, char** argv) {
       ::dup2(null, STDOUT_FILENO);
       ResetSearch();
       ClearThreadTimes();
+      const u64 queuedBefore = RunQueueWaitNs();
       const u64 start = NowNs();
       SearchWithLimits(limits, nullptr);
       const u64 searchNs = NowNs() - start;
-      sums.Add(threads, searchNs);
+      sums.Add(threads, searchNs, RunQueueWaitNs() - queuedBefore);
       const Run run{NodeCount(), std::max<i64>(static_cast<i64>(searchNs / 1000000), 1)};
       ::dup2(out, STDOUT_FILENO);
       currentSearchState = SEARCH_IDLE;
@@ -145,13 +166,13 @@ int main(int argc, char** argv) {
     const u64 splits = SplitCount() - splitsBefore;
     const double helperIdle = sums.helperNs > 0 ? 100.0 * (1.0 - sums.helperBusyNs / sums.helperNs) : 0.0;
     const double handoverUs = sums.handovers > 0 ? sums.handoverNs / sums.handovers / 1000.0 : 0.0;
-    std::fprintf(report, "%7d %12llu %9lld %10llu %8.2fx %12.2fx %8llu %6.1f%% %6.1f%% %6.1fus %7.0fus %5.2f%% %6.1fus %8.0f\n",
+    std::fprintf(report, "%7d %12llu %9lld %10llu %8.2fx %12.2fx %8llu %6.1f%% %6.1f%% %6.1fus %7.0fus %5.2f%% %6.1fus %8.0f %7.1f%%\n",
                  threads, static_cast<unsigned long long>(nodes), static_cast<long long>(ms),
                  static_cast<unsigned long long>(nps), static_cast<double>(nps) / static_cast<double>(singleNps),
                  std::exp(logSpeedUp / POSITION_COUNT), static_cast<unsigned long long>(splits), helperIdle,
                  100.0 * sums.ownerWaitNs / (sums.wallNs / threads), handoverUs, sums.handoverMaxNs / 1000.0,
                  100.0 * sums.lockWaitNs / sums.wallNs, splits ? sums.copyNs / static_cast<double>(splits) / 1000.0 : 0.0,
-                 sums.lateJoins);
+                 sums.lateJoins, 100.0 * sums.runQueueNs / sums.wallNs);
     std::fflush(report);
   }
   std::fclose(report);
