@@ -49,10 +49,15 @@ i32 Evaluate(const cPosition& position, EvalInfo& info, int thread) {
   const Colour s = static_cast<Colour>(position.sideToMove & 1), o = s ^ 1;
   i32 scale[2] = {FULL_SCALE, FULL_SCALE};
 
+  // The pawn entry loads while the cache is probed and the attack maps are
+  // built, which need nothing from it.
+  PrefetchPawnEntry(position, thread);
   if (engineParams.staticEvalCache) {
     i32 score;
     if (ProbeEvalCache(position, score, info.kingSafety, info.passedPawns)) return score;
   }
+  AttackMaps maps;
+  BuildAttackMaps(position, maps);
 
   ColourTerms terms{};
   terms.unstoppableMoves[WHITE] = terms.unstoppableMoves[BLACK] = NO_UNSTOPPABLE_MOVES;
@@ -86,8 +91,6 @@ i32 Evaluate(const cPosition& position, EvalInfo& info, int thread) {
   }
   if (npm < OPENING_NPM) AllPawnsKingProximity(position, terms);
 
-  AttackMaps maps;
-  BuildAttackMaps(position, maps);
   EvaluatePieces(position, WHITE, entry, maps, terms);
   EvaluatePieces(position, BLACK, entry, maps, terms);
 

@@ -50,6 +50,15 @@ bool AllocPawnTables(int count) {
   return true;
 }
 
+void PrefetchPawnEntry(const cPosition& position, int thread) {
+  const PawnHashEntry* table = static_cast<unsigned>(thread) < MAX_PAWN_TABLES ? pawnTables[thread] : nullptr;
+  if (table == nullptr) return;
+  // An entry may straddle two cache lines.
+  const char* entry = reinterpret_cast<const char*>(&table[position.pawnKey & (PAWN_TABLE_ENTRIES - 1)]);
+  __builtin_prefetch(entry);
+  __builtin_prefetch(entry + sizeof(PawnHashEntry) - 1);
+}
+
 const PawnHashEntry& EvaluatePawns(const cPosition& position, int thread) {
   if (position.pieceCount[WHITE][PAWN] + position.pieceCount[BLACK][PAWN] == 0) return pawnlessEntry;
   PawnHashEntry* table = static_cast<unsigned>(thread) < MAX_PAWN_TABLES ? pawnTables[thread] : nullptr;

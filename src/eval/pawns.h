@@ -31,6 +31,9 @@ void FreePawnTables();
 // pawnless entry (never a cleared slot). A thread without a table gets a
 // fresh, uncached analysis.
 const PawnHashEntry& EvaluatePawns(const cPosition& position, int thread);
+// Starts loading the thread's entry for the position's pawns ahead of
+// EvaluatePawns.
+void PrefetchPawnEntry(const cPosition& position, int thread);
 // The full analysis into entry, without any table (the miss path).
 void AnalysePawns(const cPosition& position, PawnHashEntry& entry);
 
