@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     const u64 nodes = NodeCount();
     char text[16];
     if (!moves.empty()) moves += ' ';
-    moves += FormatMove(bestMove, text);
+    moves += FormatMove(searchProgress.bestMove, text);
     totalNodes += nodes;
     totalMs += elapsed;
     std::fprintf(report, "%-70s %10llu nodes %6lld ms %8llu nps\n", fen, static_cast<unsigned long long>(nodes),

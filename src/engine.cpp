@@ -19,6 +19,8 @@ void InitEngine() {
   InitKingSafety();
   theOptions.DeclareTuningKeys();
   theOptions.DeclareUciOptions();
+  // An option table too small for the declarations cannot run the engine.
+  if (theOptions.Overflowed()) QuitEngine();
   // The configuration file's keys set the options of the same names, once
   // and silently: nothing may reach the GUI before its "uci".
   theOptions.ApplyConfigFile();

@@ -1,4 +1,4 @@
-// The program a GUI runs: start-up, then the command loop, which never returns.
+// The program a GUI runs: start-up, the command loop until "quit", shutdown.
 #include <csignal>
 #include <cstdio>
 
@@ -13,4 +13,5 @@ int main() {
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   InitEngine();
   UciLoop();
+  QuitEngine();
 }

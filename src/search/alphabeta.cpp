@@ -11,10 +11,11 @@
 #include "search/poll.h"
 #include "search/pruning.h"
 #include "search/quiescence.h"
-#include "search/root_search.h"
 #include "search/score.h"
 #include "search/search_globals.h"
+#include "search/search_output.h"
 #include "search/threads.h"
+#include "search/time_manager.h"
 #include "tablebases/nalimov.h"
 
 namespace {
@@ -44,13 +45,15 @@ void CopyRow(MoveCode* row, const MoveCode* childRow, int ply, MoveCode move) {
 
 void CommandThreadPoll() {
   if (currentSearchState.load(std::memory_order_relaxed) != SEARCH_STOP) PollInput();
-  InfoAndTimeCheck();
-  pollCounter = 0;
+  const i64 elapsed = ElapsedMs();
+  PrintNodesInfo(elapsed);
+  CheckLimitsInIteration(elapsed);
+  searchProgress.pollCounter = 0;
 }
 
 void NodeEntry(const cPosition& position, SearchStackEntry* stack, int ply, int thread) {
   CountNode(thread);
-  if (thread == 0 && ++pollCounter >= PollStride()) CommandThreadPoll();
+  if (thread == 0 && ++searchProgress.pollCounter >= PollStride()) CommandThreadPoll();
 
   SearchStackEntry& e = stack[ply];
   e.recapture = false;
@@ -272,7 +275,7 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
     if (engineParams.maxCpus > 1 && movesSearched >= 1) {
       if (alpha >= beta) break;
       if (depth >= engineParams.minimumTreeSplitDepth * ONE_PLY && !mateThreat &&
-          iterationDepth.load(std::memory_order_relaxed) <= MAX_PLY && IdleWorkerExists(thread) &&
+          searchProgress.iterationDepth.load(std::memory_order_relaxed) <= MAX_PLY && IdleWorkerExists(thread) &&
           Split(position, stack, ply, &alpha, &beta, pvNode, &bestScore, depth, &movesSearched, cursor, child.moves,
                 thread))
         break;

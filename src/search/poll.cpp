@@ -5,7 +5,7 @@
 #include "platform/input.h"
 #include "platform/output.h"
 #include "search/search_globals.h"
-#include "search/search_start.h"
+#include "search/time_manager.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ bool Begins(const std::string& line, const char* word, std::size_t length) {
 
 void RequestQuit() {
   currentSearchState = SEARCH_STOP;
-  quitRequested = true;
+  searchProgress.quitRequested = true;
 }
 
 // The next line, blocking; the end of input reads as "quit".
@@ -58,7 +58,7 @@ void WaitForSearchEnd() {
   for (;;) {
     SearchState state = currentSearchState.load();
     if (state == SEARCH_STOP) return;
-    if (!infiniteRequested && state != SEARCH_PONDERING) return;
+    if (!searchLimits.infiniteRequested && state != SEARCH_PONDERING) return;
     HandleSearchLine(NextLine());
   }
 }

@@ -4,28 +4,8 @@
 
 std::atomic<SearchState> currentSearchState{SEARCH_IDLE};
 
-bool infiniteSearch = false;
-bool infiniteRequested = false;
-i64 searchStartTime = 0;
-i64 timeBudget = 0;
-i64 extraTime = 0;
-i64 hardTimeLimit = 0;
-u32 depthLimit = 0;
-u32 nodeLimit = 0;
-u32 moveTimeLimit = 0;
-u32 pollInterval = 20000;
-i32 pollCounter = 0;
-
-std::atomic<i32> iterationDepth{1};
-MoveCode bestPv[64];
-MoveCode bestMove = 0;
-MoveCode ponderMove = 0;
-MoveCode easyMove = 0;
-bool failLow = false;
-bool rootResearch = false;
-i32 mateIterations = 0;
-bool quitRequested = false;
-i64 lastInfoTime = 0;
+SearchLimits searchLimits;
+SearchProgress searchProgress;
 
 ThreadCounters threadCounters[MAX_THREADS];
 

@@ -19,30 +19,34 @@ constexpr int MAX_THREADS = 8;
 // Read by every searching thread at every node; written by the command thread.
 extern std::atomic<SearchState> currentSearchState;
 
-// Limits and times of the current search (command thread only).
-extern bool infiniteSearch;      // no time-based stop
-extern bool infiniteRequested;   // "go infinite" itself: "ponderhit" then changes nothing
-extern i64 searchStartTime;
-extern i64 timeBudget;
-extern i64 extraTime;
-extern i64 hardTimeLimit;
-extern u32 depthLimit;
-extern u32 nodeLimit;
-extern u32 moveTimeLimit;
-extern u32 pollInterval;
-extern i32 pollCounter;          // the command thread's nodes since its last poll
+// What the current "go" allows (command thread only; pollInterval is also
+// read by a thread waiting at its split point, between searches unchanged).
+struct SearchLimits {
+  bool infinite = false;            // no time-based stop
+  bool infiniteRequested = false;   // "go infinite" itself: "ponderhit" then changes nothing
+  u32 depth = 0;
+  u32 nodes = 0;
+  u32 moveTime = 0;
+  u32 pollInterval = 20000;         // nodes of all threads between two polls
+};
+extern SearchLimits searchLimits;
 
-// Results (command thread only).
-extern std::atomic<i32> iterationDepth;   // workers read it in the split test
-extern MoveCode bestPv[64];
-extern MoveCode bestMove;
-extern MoveCode ponderMove;
-extern MoveCode easyMove;
-extern bool failLow;
-extern bool rootResearch;
-extern i32 mateIterations;
-extern bool quitRequested;
-extern i64 lastInfoTime;
+// Where the current search stands and what it has found (command thread
+// only, except iterationDepth, which workers read in the split test).
+struct SearchProgress {
+  std::atomic<i32> iterationDepth{1};
+  MoveCode bestPv[64] = {};
+  MoveCode bestMove = 0;
+  MoveCode ponderMove = 0;
+  MoveCode easyMove = 0;
+  bool failLow = false;
+  bool rootResearch = false;
+  i32 mateIterations = 0;
+  bool quitRequested = false;
+  i64 lastInfoTime = 0;
+  i32 pollCounter = 0;   // the command thread's nodes since its last poll
+};
+extern SearchProgress searchProgress;
 
 // Node counters, one cache line per thread; the node count of the search is
 // their sum.

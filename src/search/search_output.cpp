@@ -6,11 +6,14 @@
 
 #include "board/engine_params.h"
 #include "board/fen.h"
-#include "platform/clock.h"
 #include "platform/output.h"
-#include "search/root_search.h"
+#include "search/hash.h"
+#include "search/root_moves.h"
 #include "search/score.h"
 #include "search/search_globals.h"
+#include "search/threads.h"
+#include "search/time_manager.h"
+#include "tablebases/nalimov.h"
 
 namespace {
 
@@ -63,8 +66,7 @@ std::size_t FormatPvLine(char* buffer, std::size_t size, const MoveCode* pv, u32
 
 void PrintPv(const MoveCode* pv, u32 depth, i32 score, u32 multiPv) {
   char line[2048];
-  std::size_t length = FormatPvLine(line, sizeof line, pv, depth, score, multiPv, ClockMs() - searchStartTime,
-                                    NodeCount());
+  std::size_t length = FormatPvLine(line, sizeof line, pv, depth, score, multiPv, ElapsedMs(), NodeCount());
   if (length > 0) PrintRaw(line, length);
 }
 
@@ -77,4 +79,19 @@ void PrintMultiPv() {
     if (entry.iteration == 0 || entry.iteration > 60 || entry.bound != BOUND_EXACT) continue;
     PrintPv(entry.pv, entry.iteration, entry.score, static_cast<u32>(k));
   }
+}
+
+void PrintNodesInfo(i64 elapsed) {
+  if (elapsed < 1000) {
+    searchProgress.lastInfoTime = 0;
+    return;
+  }
+  if (elapsed - searchProgress.lastInfoTime < 1000) return;
+  const u64 nodes = NodeCount();
+  LockGuard guard(outputLock);
+  Print("info nodes %llu nps %llu time %llu hashfull %u tbhits %llu\n", static_cast<unsigned long long>(nodes),
+        static_cast<unsigned long long>(nodes * 1000 / static_cast<u64>(elapsed)),
+        static_cast<unsigned long long>(elapsed), theHash.HashFull(),
+        static_cast<unsigned long long>(theNalimov.hitCount.load(std::memory_order_relaxed)));
+  searchProgress.lastInfoTime = elapsed;
 }

@@ -11,3 +11,5 @@ std::size_t FormatPvLine(char* buffer, std::size_t size, const MoveCode* pv, u32
 void PrintPv(const MoveCode* pv, u32 depth, i32 score, u32 multiPv);
 // The first MultiPV lines of the root list.
 void PrintMultiPv();
+// The "info nodes" line, once a second from the first second on.
+void PrintNodesInfo(i64 elapsed);

@@ -57,7 +57,7 @@ class WaitPoller {
   void Poll() {
     const u64 nodes = NodeCount();
     const i64 now = ClockMs();
-    if (nodes - nodes_ < pollInterval && now - time_ < WAIT_POLL_MS) return;
+    if (nodes - nodes_ < searchLimits.pollInterval && now - time_ < WAIT_POLL_MS) return;
     CommandThreadPoll();
     nodes_ = nodes;
     time_ = now;

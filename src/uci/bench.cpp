@@ -74,15 +74,15 @@ std::string WithoutCheckMark(std::string text) {
 
 }  // namespace
 
-void Bench(int limit) {
+bool Bench(int limit) {
   currentSearchState = SEARCH_IDLE;
   int count = (limit >= 1 && limit < BENCH_POSITION_COUNT) ? limit : BENCH_POSITION_COUNT;
   for (int row = 0; row < count; ++row) {
     const BenchPosition& bench = benchPositions[row];
     ParsePosition(("fen " + std::string(bench.fen)).c_str());
     const cPosition before = rootPosition;
-    ParseGo("go wtime 100000 btime 100000");
-    MoveCode found = bestMove;
+    MoveCode found = MOVE_NULL;
+    if (!ParseGo("go wtime 100000 btime 100000", &found)) return false;
     bool same;
     if (IsCoordinateText(bench.expected)) {
       char text[16];
@@ -93,4 +93,5 @@ void Bench(int limit) {
     }
     if (same) Print("ok\n");
   }
+  return true;
 }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "board/engine_params.h"
-#include "engine.h"
 #include "platform/output.h"
 #include "uci/config_reader.h"
 
@@ -39,8 +38,9 @@ cOptions::~cOptions() = default;
 void cOptions::AddOption(bool visible, const char* name, const char* defaultValue, OptionType type, i32 min, i32 max,
                          std::initializer_list<const char*> choices) {
   if (optionCount >= MAX_OPTIONS) {
-    Print("Demasiadas opciones\n");
-    QuitEngine();
+    if (!overflowed) Print("Demasiadas opciones\n");
+    overflowed = true;
+    return;
   }
   OptionRecord& record = options[optionCount];
   record = OptionRecord{};

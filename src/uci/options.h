@@ -30,7 +30,8 @@ class cOptions {
   cOptions();
   virtual ~cOptions();
 
-  // Ends the process when the table is full.
+  // A declaration past a full table is dropped; the first one says so and
+  // marks the table as overflowed.
   void AddOption(bool visible, const char* name, const char* defaultValue, OptionType type, i32 min, i32 max,
                  std::initializer_list<const char*> choices = {});
   void DeclareTuningKeys();
@@ -54,6 +55,7 @@ class cOptions {
   // Sets, silently, every option that the configuration file names.
   void ApplyConfigFile();
 
+  bool Overflowed() const { return overflowed; }
   int Count() const { return optionCount; }
   const OptionRecord& Record(int index) const { return options[index]; }
   const cConfigReader* ConfigReader() const { return configReader.get(); }
@@ -69,6 +71,7 @@ class cOptions {
   i32 optionCount = 0;
   std::unique_ptr<cConfigReader> configReader;
   i32 pawnTableCount = 0;   // pawn hash tables last allocated here
+  bool overflowed = false;
 };
 
 extern cOptions theOptions;

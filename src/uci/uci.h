@@ -16,17 +16,23 @@ constexpr int MOVE_TOKEN_ROOM = 11;      // longest move text "position" reads
 constexpr u32 HISTORY_COMPACT_PLY = 512;
 constexpr u32 HISTORY_KEEP_PLIES = 256;
 
-[[noreturn]] void UciLoop();
-void UciDispatch(const std::string& line);
+// Reads and carries out commands until "quit" (or the end of input).
+void UciLoop();
+// One command line; false when it asks the engine to quit.
+bool UciDispatch(const std::string& line);
 
 void UciHello();
 void ParsePosition(const char* text);
-void ParseGo(const char* text);
+// Searches (or answers from the book) and prints "bestmove"; the answer
+// also goes to *answered when given. False, with nothing printed, when
+// "quit" arrived during the search.
+bool ParseGo(const char* text, MoveCode* answered = nullptr);
 // Fills list (SEARCH_MOVES_SIZE words) with the moves named in text, ended by 0.
 void ParseSearchMoves(const char* text, MoveCode* list);
 void SetOptionCommand(const char* text);
 // Searches the bench positions; limit (1..35) searches only the first ones.
-void Bench(int limit = 0);
+// False when "quit" arrived during a search.
+bool Bench(int limit = 0);
 
 // Keeps only the key history the repetition test can reach once the root's
 // game ply has grown past HISTORY_COMPACT_PLY.

@@ -1,10 +1,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/engine_params.h"
 #include "board/fen.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "book/book.h"
 #include "platform/output.h"
+#include "search/root_moves.h"
 #include "search/search_globals.h"
 #include "search/search_start.h"
+#include "uci/options.h"
 #include "uci/uci.h"
 
 namespace {
@@ -34,6 +40,30 @@ u32 NumberAfter(const char* text, const char* keyword) {
 
 bool IsSquareText(const char* text) { return text[0] >= 'a' && text[0] <= 'h' && text[1] >= '1' && text[1] <= '8'; }
 
+// A book move is answered only when it is a legal move of the root.
+bool IsRootMove(MoveCode move) {
+  MoveEntry list[MAX_ROOT_MOVES];
+  MoveEntry* end = GenerateMoves(rootPosition, list);
+  for (MoveEntry* entry = list; entry < end; ++entry) {
+    if (entry->move != move) continue;
+    cPosition scratch;
+    CopyPosition(scratch, rootPosition);
+    return IsLegalByMake(scratch, move);
+  }
+  return false;
+}
+
+// The book's answer, or MOVE_NULL to search. Not while pondering (a book
+// answer would send "bestmove" before "ponderhit") and not when the GUI
+// restricts the root moves.
+MoveCode BookAnswer(const GoLimits& limits, const MoveCode* searchMoves) {
+  const bool restricted = searchMoves[0] != MOVE_NULL;
+  if (limits.infinite || limits.ponder || restricted || rootPosition.gamePly >= 60 || !engineParams.useBook)
+    return MOVE_NULL;
+  const MoveCode move = theBook.GetBookMove();
+  return move != MOVE_NULL && IsRootMove(move) ? move : MOVE_NULL;
+}
+
 }  // namespace
 
 void ParseSearchMoves(const char* text, MoveCode* list) {
@@ -59,36 +89,49 @@ void ParseSearchMoves(const char* text, MoveCode* list) {
   list[count] = MOVE_NULL;
 }
 
-void ParseGo(const char* text) {
+bool ParseGo(const char* text, MoveCode* answered) {
   MoveCode searchMoves[SEARCH_MOVES_SIZE];
   searchMoves[0] = MOVE_NULL;
-  bool infinite = std::strstr(text, "infinite") != nullptr;
-  bool ponder = std::strstr(text, "ponder") != nullptr;
-  u32 wtime = NumberAfter(text, "wtime");
-  u32 btime = NumberAfter(text, "btime");
-  u32 winc = NumberAfter(text, "winc");
-  u32 binc = NumberAfter(text, "binc");
-  u32 movestogo = NumberAfter(text, "movestogo");
-  u32 depth = NumberAfter(text, "depth");
-  u32 nodes = NumberAfter(text, "nodes");
-  u32 movetime = NumberAfter(text, "movetime");
+  GoLimits limits;
+  limits.infinite = std::strstr(text, "infinite") != nullptr;
+  limits.ponder = std::strstr(text, "ponder") != nullptr;
+  limits.wtime = NumberAfter(text, "wtime");
+  limits.btime = NumberAfter(text, "btime");
+  limits.winc = NumberAfter(text, "winc");
+  limits.binc = NumberAfter(text, "binc");
+  limits.movestogo = NumberAfter(text, "movestogo");
+  limits.depth = NumberAfter(text, "depth");
+  limits.nodes = NumberAfter(text, "nodes");
+  limits.movetime = NumberAfter(text, "movetime");
   if (const char* found = std::strstr(text, "searchmoves")) {
     const char* after = found + 11;
     if (*after != '\0') ParseSearchMoves(after + 1, searchMoves);
   }
 
-  StartSearch(infinite, wtime, btime, winc, binc, movestogo, ponder, depth, nodes, movetime, searchMoves);
+  // The clock starts before the options are applied: their work (a new
+  // hash size, tablebases) counts against the move's time.
+  ResetSearch();
+  theOptions.ApplyOptions(static_cast<Colour>(rootPosition.sideToMove));
+  MoveCode bestMove = BookAnswer(limits, searchMoves);
+  MoveCode ponderMove = MOVE_NULL;
+  if (bestMove == MOVE_NULL) {
+    SearchWithLimits(limits, searchMoves);
+    if (searchProgress.quitRequested) return false;
+    bestMove = searchProgress.bestMove;
+    ponderMove = searchProgress.ponderMove;
+  }
 
   char best[16];
   char reply[64];
-  MoveCode expected = ponderMove;
-  if (expected != MOVE_NULL && expected != MOVE_NONE) {
+  if (ponderMove != MOVE_NULL && ponderMove != MOVE_NONE) {
     char ponderText[16];
     std::snprintf(reply, sizeof reply, "bestmove %s ponder %s \n", FormatMove(bestMove, best),
-                  FormatMove(expected, ponderText));
+                  FormatMove(ponderMove, ponderText));
   } else {
     std::snprintf(reply, sizeof reply, "bestmove %s \n", FormatMove(bestMove, best));
   }
   Print("%s", reply);
   currentSearchState = SEARCH_IDLE;
+  if (answered != nullptr) *answered = bestMove;
+  return true;
 }

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "board/fen.h"
-#include "engine.h"
 #include "platform/input.h"
 #include "platform/output.h"
 #include "search/search_globals.h"
@@ -39,16 +38,15 @@ int ReadBenchLimit(const char* text) {
 
 void UciLoop() {
   std::string line;
-  for (;;) {
+  do {
     if (!ReadLine(line)) line = "quit";
-    UciDispatch(line);
-  }
+  } while (UciDispatch(line));
 }
 
 // The order matters: "ucinewgame" before "uci", and only the word's own
 // length is compared, so anything may follow a word.
-void UciDispatch(const std::string& line) {
-  if (StartsWithWord(line, "ucinewgame")) return;
+bool UciDispatch(const std::string& line) {
+  if (StartsWithWord(line, "ucinewgame")) return true;
   if (StartsWithWord(line, "uci")) {
     UciHello();
   } else if (StartsWithWord(line, "isready")) {
@@ -56,14 +54,15 @@ void UciDispatch(const std::string& line) {
   } else if (StartsWithWord(line, "position")) {
     ParsePosition(TextFrom(line, 9));
   } else if (StartsWithWord(line, "quit")) {
-    QuitEngine();
+    return false;
   } else if (StartsWithWord(line, "go")) {
-    ParseGo(TextFrom(line, 3));
+    return ParseGo(TextFrom(line, 3));
   } else if (StartsWithWord(line, "setoption name")) {
     SetOptionCommand(TextFrom(line, 15));
   } else if (StartsWithWord(line, "bench")) {
-    Bench(ReadBenchLimit(TextFrom(line, 5)));
+    return Bench(ReadBenchLimit(TextFrom(line, 5)));
   }
+  return true;
 }
 
 void UciHello() {

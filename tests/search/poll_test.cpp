@@ -61,35 +61,35 @@ TEST_F(PollTest, LinesDuringASearchTable) {
   };
   for (const auto& c : cases) {
     SetInputDescriptor(pipeFds[0]);
-    quitRequested = false;
+    searchProgress.quitRequested = false;
     currentSearchState = SEARCH_RUNNING;
     Send(c.input);
     std::string out = CaptureOutput([] { PollInput(); });
     EXPECT_EQ(currentSearchState.load(), c.state) << c.input;
-    EXPECT_EQ(quitRequested, c.quit) << c.input;
+    EXPECT_EQ(searchProgress.quitRequested, c.quit) << c.input;
     EXPECT_EQ(out, c.reply) << c.input;
     std::string rest;
     while (TryReadLine(rest)) {
     }
   }
-  quitRequested = false;
+  searchProgress.quitRequested = false;
 }
 
 TEST_F(PollTest, EndOfInputCountsAsQuit) {
   currentSearchState = SEARCH_RUNNING;
-  quitRequested = false;
+  searchProgress.quitRequested = false;
   CloseWriter();
   PollInput();
   EXPECT_EQ(currentSearchState.load(), SEARCH_STOP);
-  EXPECT_TRUE(quitRequested);
-  quitRequested = false;
+  EXPECT_TRUE(searchProgress.quitRequested);
+  searchProgress.quitRequested = false;
 }
 
 TEST_F(PollTest, StopRightAfterGoEndsAnInfiniteSearchWithALegalMove) {
   Send("isready\nstop\n");   // both in one write: both are seen
   SearchResult result = RunSearch(kFen, Infinite());
   EXPECT_NE(result.bestMove, MOVE_NULL);
-  EXPECT_FALSE(quitRequested);
+  EXPECT_FALSE(searchProgress.quitRequested);
   int ready = 0;
   for (const std::string& line : result.lines) ready += line == "readyok";
   EXPECT_EQ(ready, 1);
@@ -98,8 +98,8 @@ TEST_F(PollTest, StopRightAfterGoEndsAnInfiniteSearchWithALegalMove) {
 TEST_F(PollTest, QuitDuringSearchIsReportedForTheCaller) {
   Send("quit\n");
   RunSearch(kFen, Infinite());
-  EXPECT_TRUE(quitRequested);
-  quitRequested = false;
+  EXPECT_TRUE(searchProgress.quitRequested);
+  searchProgress.quitRequested = false;
 }
 
 // Runs a search in another thread so that the test can talk to it.

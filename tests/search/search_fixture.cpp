@@ -47,8 +47,8 @@ SearchResult RunSearch(const std::string& fen, const GoLimits& limits, const std
   currentSearchState = SEARCH_IDLE;
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) result.lines.push_back(line);
-  result.bestMove = bestMove;
-  result.ponderMove = ponderMove;
+  result.bestMove = searchProgress.bestMove;
+  result.ponderMove = searchProgress.ponderMove;
   return result;
 }
 

@@ -204,7 +204,7 @@ TEST_F(SearchResultTest, OneLegalMoveEndsATimedSearchAtIterationFive) {
   limits.wtime = 600000;   // plenty: only the single-move rule can end it
   SearchResult result = RunSearch("4k3/8/8/8/8/8/4q3/4K3 w - - 0 1", limits);
   ASSERT_FALSE(result.pvLines().empty());
-  EXPECT_EQ(iterationDepth.load(), 5);
+  EXPECT_EQ(searchProgress.iterationDepth.load(), 5);
   EXPECT_EQ(MoveText(result.bestMove), "e1e2");
 }
 

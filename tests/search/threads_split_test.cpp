@@ -25,7 +25,7 @@ class ThreadsSplit : public ThreadsTest {
   void SetUp() override {
     ThreadsTest::SetUp();
     ResetSearch();
-    infiniteSearch = true;   // the command thread's polls must not stop anything
+    searchLimits.infinite = true;   // the command thread's polls must not stop anything
     currentSearchState = SEARCH_RUNNING;
   }
   void TearDown() override {

@@ -42,7 +42,7 @@ class ThreadsWait : public ThreadsTest {
   void TearDown() override {
     UseQuietInput();
     currentSearchState = SEARCH_IDLE;
-    quitRequested = false;
+    searchProgress.quitRequested = false;
     ResetSearch();
   }
 };
@@ -55,12 +55,12 @@ void WaitAtSplitPoint(const WaitCase& c) {
   SetInputDescriptor(input[0]);
 
   ResetSearch();
-  iterationDepth = 2;   // past the first iteration: limits apply
-  infiniteSearch = c.moveTime != 0 || c.nodeLimit != 0;   // as "go" makes it for these limits
-  timeBudget = hardTimeLimit = 1000000;
-  nodeLimit = c.nodeLimit;
-  moveTimeLimit = c.moveTime;
-  pollInterval = 20000;
+  searchProgress.iterationDepth = 2;   // past the first iteration: limits apply
+  searchLimits.infinite = c.moveTime != 0 || c.nodeLimit != 0;   // as "go" makes it for these limits
+  searchClock.budget = searchClock.hardLimit = 1000000;
+  searchLimits.nodes = c.nodeLimit;
+  searchLimits.moveTime = c.moveTime;
+  searchLimits.pollInterval = 20000;
   currentSearchState = c.before;
 
   // Thread 0 has finished its own moves at the split point; one helper is
@@ -79,12 +79,12 @@ void WaitAtSplitPoint(const WaitCase& c) {
   helper.join();
 
   EXPECT_EQ(currentSearchState.load(), c.after);
-  EXPECT_EQ(quitRequested, c.quit);
+  EXPECT_EQ(searchProgress.quitRequested, c.quit);
   EXPECT_FALSE(threadSlots[0].idle.load());
   UseQuietInput();
   ::close(input[0]);
   ::close(input[1]);
-  quitRequested = false;
+  searchProgress.quitRequested = false;
 }
 
 TEST_F(ThreadsWait, CommandThreadPollsWhileWaitingAtItsSplitPoint) {

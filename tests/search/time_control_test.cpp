@@ -2,7 +2,7 @@
 // keeps both inside the clock, and saturation of absurd values.
 #include <gtest/gtest.h>
 
-#include "search/search_start.h"
+#include "search/time_manager.h"
 
 namespace {
 
