@@ -7,15 +7,13 @@
 #include "eval/endgame.h"
 #include "search/draw.h"
 #include "search/hash.h"
+#include "search/node.h"
 #include "search/order.h"
-#include "search/poll.h"
 #include "search/pruning.h"
 #include "search/quiescence.h"
 #include "search/score.h"
 #include "search/search_globals.h"
-#include "search/search_output.h"
 #include "search/threads.h"
-#include "search/time_manager.h"
 #include "tablebases/nalimov.h"
 
 namespace {
@@ -34,47 +32,7 @@ void Increment(std::atomic<u32>& counter) {
   if (value != 0xFFFFFFFFu) counter.store(value + 1, std::memory_order_relaxed);
 }
 
-void CopyRow(MoveCode* row, const MoveCode* childRow, int ply, MoveCode move) {
-  row[ply] = move;
-  int i = ply + 1;
-  for (; i < STACK_SIZE && childRow[i] != MOVE_NONE; ++i) row[i] = childRow[i];
-  if (i < STACK_SIZE) row[i] = MOVE_NONE;
-}
-
 }  // namespace
-
-void CommandThreadPoll() {
-  if (currentSearchState.load(std::memory_order_relaxed) != SEARCH_STOP) PollInput();
-  const i64 elapsed = ElapsedMs();
-  PrintNodesInfo(elapsed);
-  CheckLimitsInIteration(elapsed);
-  searchProgress.pollCounter = 0;
-}
-
-void NodeEntry(const cPosition& position, SearchStackEntry* stack, int ply, int thread) {
-  CountNode(thread);
-  if (thread == 0 && ++searchProgress.pollCounter >= PollStride()) CommandThreadPoll();
-
-  SearchStackEntry& e = stack[ply];
-  e.recapture = false;
-  e.currentMove = MOVE_NONE;
-  e.pv[ply] = MOVE_NONE;
-  if (!e.evalDone) e.evalTerms = EvalInfo{};
-  e.reduced = false;
-  stack[ply + 1].pv[ply + 1] = MOVE_NONE;
-  SearchStackEntry& grandchild = stack[ply + 2];
-  grandchild.killer1 = grandchild.killer2 = grandchild.mateKiller = MOVE_NONE;
-  e.inCheck = position.checkerCount;
-}
-
-void UpdatePv(SearchStackEntry* stack, int ply) {
-  CopyRow(stack[ply].pv, stack[ply + 1].pv, ply, stack[ply].currentMove);
-}
-
-void UpdateSplitPv(SearchStackEntry* masterStack, SearchStackEntry* ownStack, int ply) {
-  CopyRow(ownStack[ply].pv, ownStack[ply + 1].pv, ply, ownStack[ply].currentMove);
-  CopyRow(masterStack[ply].pv, ownStack[ply + 1].pv, ply, ownStack[ply].currentMove);
-}
 
 void UpdateKillersHistory(SearchStackEntry* stack, int ply, MoveCode move, Colour colour, i32 depth, i32 score) {
   SearchStackEntry& e = stack[ply];

@@ -6,9 +6,9 @@
 #include "board/exchange.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
-#include "search/alphabeta.h"
 #include "search/draw.h"
 #include "search/hash.h"
+#include "search/node.h"
 #include "search/order.h"
 #include "search/score.h"
 #include "search/threads.h"
@@ -23,20 +23,6 @@ bool FutilityScope(bool pvNode) {
 }
 
 }  // namespace
-
-i32 MoveGain(const cPosition& position, MoveCode move) {
-  const Square from = MoveFrom(move), to = MoveTo(move);
-  const Colour side = static_cast<Colour>(position.sideToMove);
-  const int piece = MakePieceCode(side, MovePiece(move));
-  const int victim = MoveCaptured(move) ? MakePieceCode(side ^ 1, MoveCaptured(move)) : 0;
-  const PieceType promotion = MovePromotion(move);
-  if (promotion == 0)
-    return pieceValue[victim] + pieceSquareTable[victim][to] + pieceSquareTable[piece][to] -
-           pieceSquareTable[piece][from];
-  const int promoted = MakePieceCode(side, promotion);
-  return pieceValue[victim] + pieceValue[promoted] - 256 + pieceSquareTable[victim][to] +
-         pieceSquareTable[promoted][to] - pieceSquareTable[piece][from];
-}
 
 i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha, i32 beta, i32 depth, bool followPv,
                int checkPly, int thread) {

@@ -6,6 +6,3 @@
 // checkPly: the last ply at which quiet checks are searched (0: none, no table).
 i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha, i32 beta, i32 depth, bool followPv,
                int checkPly, int thread);
-
-// Material and piece-square change of a move for the side to move.
-i32 MoveGain(const cPosition& position, MoveCode move);

@@ -6,6 +6,7 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "search/alphabeta.h"
+#include "search/node.h"
 #include "search/hash.h"
 #include "search/order.h"
 #include "search/poll.h"

@@ -10,6 +10,7 @@
 #include "board/engine_params.h"
 #include "board/make_move.h"
 #include "search/alphabeta.h"
+#include "search/node.h"
 #include "search/order.h"
 #include "search/pruning.h"
 #include "search/split_search.h"

@@ -10,6 +10,7 @@
 #include "platform/spin_wait.h"
 #include "platform/thread.h"
 #include "search/alphabeta.h"
+#include "search/node.h"
 #include "search/thread_times.h"
 
 ThreadSlot threadSlots[MAX_THREADS];

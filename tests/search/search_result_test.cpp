@@ -10,6 +10,7 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "search/alphabeta.h"
+#include "search/node.h"
 #include "search/hash.h"
 #include "search/search_globals.h"
 #include "search_fixture.h"
