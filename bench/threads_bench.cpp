@@ -30,6 +30,7 @@
 #include "search/search_globals.h"
 #include "search/search_start.h"
 #include "search/thread_times.h"
+#include "search/split.h"
 #include "search/threads.h"
 #include "uci/options.h"
 

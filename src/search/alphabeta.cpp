@@ -11,6 +11,7 @@
 #include "search/order.h"
 #include "search/pruning.h"
 #include "search/quiescence.h"
+#include "search/split.h"
 #include "search/score.h"
 #include "search/search_globals.h"
 #include "search/threads.h"

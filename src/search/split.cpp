@@ -1,5 +1,7 @@
 // Split points: handing the remaining moves of a node to idle threads, and
 // the move loop every participant runs on its own copy of the node.
+#include "search/split.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -13,7 +15,6 @@
 #include "search/node.h"
 #include "search/order.h"
 #include "search/pruning.h"
-#include "search/split_search.h"
 #include "search/thread_times.h"
 #include "search/threads.h"
 

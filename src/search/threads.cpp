@@ -11,6 +11,7 @@
 #include "platform/thread.h"
 #include "search/alphabeta.h"
 #include "search/node.h"
+#include "search/split.h"
 #include "search/thread_times.h"
 
 ThreadSlot threadSlots[MAX_THREADS];

@@ -27,11 +27,6 @@ extern ThreadSlot threadSlots[MAX_THREADS];
 
 extern SplitPoint splitPoints[SPLIT_POINT_COUNT];   // index thread x 8 + level
 extern std::atomic<int> splitPointCount[MAX_THREADS];
-// One bit per split point (index thread x 8 + level) that may still have
-// moves to hand out: idle threads watch this word to join a split point
-// after it was opened. Set under the split lock when the split point opens;
-// cleared when its list runs out, at a cut-off and when it closes.
-extern std::atomic<u64> openSplitPoints;
 extern Lock splitLock;    // creating, joining and taking down split points
 extern Lock outputLock;   // the periodic info output
 
@@ -54,23 +49,6 @@ void WorkerThreadMain(int index);
 // The work loop: a worker's own loop (waitFor null) or an owner waiting at
 // its split point, helping meanwhile; returns when waitFor has no workers.
 void ThreadLoop(int thread, SplitPoint* waitFor);
-
-// Whether some other thread may help `thread` at a split point.
-bool IdleWorkerExists(int thread);
-// Shares the remaining moves of a node; true when the node was finished by
-// the split point (alpha, beta, bestScore and the node's variation updated).
-// A split point voided by a stop leaves movesSearched 0.
-bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i32* beta, bool pvNode, i32* bestScore,
-           i32 depth, i32* movesSearched, MoveEntry* nextMove, MoveEntry* endMove, int thread);
-// An idle thread joins a split point opened earlier that still has moves to
-// hand out, if the rules let it help its owner; it is then busy and counted
-// among the split point's workers. None when there is no such split point.
-SplitPoint* JoinSplitPoint(int thread);
-// Split points opened since start-up (for tests and benchmarks).
-u64 SplitCount();
-// Searches moves of the split point until none is left, the window closes
-// or the thread is stopped.
-void SplitWorker(SplitPoint* sp, int thread);
 
 // Whether the thread must abandon its current work: the search is stopped,
 // or a split point it works under (at any depth of nesting) was cut off or

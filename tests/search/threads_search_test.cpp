@@ -7,6 +7,7 @@
 #include "board/engine_params.h"
 #include "search/hash.h"
 #include "search/search_globals.h"
+#include "search/split.h"
 #include "search/threads.h"
 #include "threads_fixture.h"
 

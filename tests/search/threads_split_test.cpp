@@ -9,7 +9,7 @@
 #include "board/engine_params.h"
 #include "board/fen.h"
 #include "search/search_globals.h"
-#include "search/split_search.h"
+#include "search/split.h"
 #include "search/threads.h"
 #include "threads_fixture.h"
 #include "threads_node.h"
