@@ -22,29 +22,23 @@ struct Exchange {
   Square from;
   Square to;
   AttackerList list[2];
-  u64 seen[2];   // squares already collected (0x88 index 0..127)
 
   // Only the counts are set: a list is written before it is read.
   Exchange(const cPosition& p, Square f, Square t) : position(p), board(p.board()), from(f), to(t) {
     list[WHITE].count = list[BLACK].count = 0;
-    seen[0] = seen[1] = 0;
   }
 
-  bool Seen(Square s) const { return (seen[s >> 6] >> (s & 63)) & 1; }
-
+  // No square comes twice: a direct attacker has nothing between it and to,
+  // and a piece joins by x-ray only behind the one piece in front of it.
   void Add(Square s) {
-    if (s == from || Seen(s)) return;
-    const Colour c = ColourOf(board[s]);
-    AttackerList& l = list[c];
+    if (s == from) return;
+    AttackerList& l = list[ColourOf(board[s])];
     if (l.count == MAX_ATTACKERS) return;
-    seen[s >> 6] |= u64{1} << (s & 63);
     l.square[l.count++] = s;
   }
 
-  bool Reaches(Square s) const {
-    const int difference = s - to;
-    return difference >= -127 && difference <= 127 && (AttackInfo(s, to).kinds & attackBit[board[s]]) != 0;
-  }
+  // s and to are both on the board.
+  bool Reaches(Square s) const { return (AttackInfo(s, to).kinds & attackBit[board[s]]) != 0; }
 
   // The first piece behind s, seen from to, joins when its kind reaches to.
   void AddXray(Square s) {

@@ -232,9 +232,7 @@ bool SetFen(const char* text) {
   pos.gamePly = 0;
 
   CopyPosition(rootPosition, pos);
-  kingHomeFile = castling.kingFile;
-  kingRookHomeFile = castling.kingRookFile;
-  queenRookHomeFile = castling.queenRookFile;
+  SetCastlingGeometry(castling.kingFile, castling.kingRookFile, castling.queenRookFile);
   return true;
 }
 

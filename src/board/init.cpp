@@ -16,5 +16,6 @@ void InitBoardTables() {
     InitBlackPieceSquare();
     InitAttackTable();
     InitKingDistance();
+    SetCastlingGeometry(kingHomeFile, kingRookHomeFile, queenRookHomeFile);
   });
 }

@@ -189,15 +189,7 @@ void MakeMove(cPosition& position, MoveCode move, MoveUndo& undo) {
   }
 
   key ^= zobristCastling[position.castlingLost];
-  {
-    u32 lost = position.castlingLost;
-    Square k = kingHomeFile, kr = kingRookHomeFile, qr = queenRookHomeFile;
-    if (from == k || from == kr || to == kr) lost |= 1;
-    if (from == k || from == qr || to == qr) lost |= 2;
-    if (from == k + 112 || from == kr + 112 || to == kr + 112) lost |= 4;
-    if (from == k + 112 || from == qr + 112 || to == qr + 112) lost |= 8;
-    position.castlingLost = lost;
-  }
+  position.castlingLost |= castlingLostFrom[from] | castlingLostTo[to];
   key ^= zobristCastling[position.castlingLost];
   position.key = key;
 

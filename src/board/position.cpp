@@ -8,6 +8,25 @@ cMove::~cMove() = default;
 int kingHomeFile = 0;
 int kingRookHomeFile = 0;
 int queenRookHomeFile = 0;
+u8 castlingLostFrom[128];
+u8 castlingLostTo[128];
+
+void SetCastlingGeometry(int kingFile, int kingRookFile, int queenRookFile) {
+  kingHomeFile = kingFile;
+  kingRookHomeFile = kingRookFile;
+  queenRookHomeFile = queenRookFile;
+  for (u8& bits : castlingLostFrom) bits = 0;
+  for (u8& bits : castlingLostTo) bits = 0;
+  for (Colour c = WHITE; c <= BLACK; ++c) {
+    const Square base = c * 112;
+    const u8 kingSide = static_cast<u8>(1u << (2 * c)), queenSide = static_cast<u8>(2u << (2 * c));
+    castlingLostFrom[base + kingFile] |= kingSide | queenSide;
+    castlingLostFrom[base + kingRookFile] |= kingSide;
+    castlingLostFrom[base + queenRookFile] |= queenSide;
+    castlingLostTo[base + kingRookFile] |= kingSide;
+    castlingLostTo[base + queenRookFile] |= queenSide;
+  }
+}
 
 void CopyPosition(cPosition& destination, const cPosition& source) {
   // The record holds no pointers, so a plain copy is complete.

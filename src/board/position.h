@@ -77,6 +77,12 @@ extern const u8 ranksAheadMask[2][8];
 extern int kingHomeFile;
 extern int kingRookHomeFile;
 extern int queenRookHomeFile;
+// Castling rights (castlingLost bits) a move gives up by leaving a square
+// and by landing on one, built from the home files.
+extern u8 castlingLostFrom[128];
+extern u8 castlingLostTo[128];
+// Sets the three home files and the tables above.
+void SetCastlingGeometry(int kingFile, int kingRookFile, int queenRookFile);
 
 inline const AttackEntry& AttackInfo(Square attacker, Square target) { return attackTable[attacker - target + 128]; }
 inline int KingDistance(Square a, Square b) { return kingDistance[a - b + 127]; }
