@@ -39,7 +39,6 @@ struct EngineParameters {
   i32 chess960;
   i32 minimumTreeSplitDepth;
   i32 maxCpus;
-  i32 currLineEnabled;
   i32 multiPvLines;
 };
 

@@ -3,8 +3,6 @@
 
 cPosition rootPosition;
 
-cMove::~cMove() = default;
-
 int kingHomeFile = 0;
 int kingRookHomeFile = 0;
 int queenRookHomeFile = 0;

@@ -50,12 +50,6 @@ struct cPosition {
 
 extern cPosition rootPosition;
 
-// The class of the move singleton: no data, releases nothing.
-class cMove {
- public:
-  virtual ~cMove();
-};
-
 struct AttackEntry {
   u8 kinds;
   i8 step;

@@ -65,7 +65,6 @@ constexpr MoveCode MakeMoveCode(Square from, Square to, PieceType piece, PieceTy
   return static_cast<u32>(to) | (static_cast<u32>(from) << 7) | (static_cast<u32>(promotion) << 14) |
          (static_cast<u32>(piece) << 17) | (static_cast<u32>(captured) << 20) | flags;
 }
-constexpr bool IsPawnMove(MoveCode m) { return MovePiece(m) == PAWN; }
 
 struct MoveEntry {
   MoveCode move;

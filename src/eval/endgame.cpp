@@ -7,8 +7,6 @@
 #include "eval/king_safety.h"
 #include "eval/pawns.h"
 
-cEndGame::~cEndGame() = default;
-
 namespace {
 
 constexpr i32 PAWN_VALUE = 256;

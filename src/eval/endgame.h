@@ -5,13 +5,6 @@
 
 struct PawnHashEntry;
 
-class cEndGame {
- public:
-  virtual ~cEndGame();
-};
-
-extern cEndGame theEndGame;
-
 // Ending classes RecogniseEndgame reports (0: none).
 enum EndingClass : i32 {
   ENDING_NONE = 0,

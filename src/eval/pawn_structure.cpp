@@ -172,15 +172,6 @@ bool IsCandidatePasser(const cPosition& position, Square p, Colour c) {
   return ((own[file - 1] | own[file + 1]) & ((1u << rank) | RanksBehind(c, rank))) != 0;
 }
 
-bool IsDoubledPawn(const cPosition& position, Square p, Colour c) {
-  return (RanksBehind(c, RankOf(p)) & position.pawnFiles(c)[FileOf(p)]) != 0;
-}
-
-bool IsIsolatedPawn(const cPosition& position, Square p, Colour c) {
-  const u8* own = position.pawnFiles(c);
-  return own[FileOf(p) - 1] == 0 && own[FileOf(p) + 1] == 0;
-}
-
 void AnalysePawns(const cPosition& position, PawnHashEntry& entry) {
   entry = PawnHashEntry{};
   entry.pawnKey = position.pawnKey;

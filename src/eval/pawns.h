@@ -39,5 +39,3 @@ void AnalysePawns(const cPosition& position, PawnHashEntry& entry);
 
 bool IsPassedPawn(const cPosition& position, Square p, Colour c);
 bool IsCandidatePasser(const cPosition& position, Square p, Colour c);
-bool IsDoubledPawn(const cPosition& position, Square p, Colour c);
-bool IsIsolatedPawn(const cPosition& position, Square p, Colour c);

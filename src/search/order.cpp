@@ -5,8 +5,6 @@
 std::atomic<u32> historyTable[2][4096];
 ButterflyCounter butterflyCounters[14][64];
 
-cOrder::~cOrder() = default;
-
 namespace {
 
 int HistoryIndex(MoveCode move) { return ToSquare64(MoveFrom(move)) * 64 + ToSquare64(MoveTo(move)); }

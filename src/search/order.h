@@ -6,13 +6,6 @@
 #include "board/position.h"
 #include "search/search_stack.h"
 
-class cOrder {
- public:
-  virtual ~cOrder();
-};
-
-extern cOrder theOrder;
-
 // Sort keys.
 constexpr i32 KEY_FIRST_MOVE = 1000000000;
 constexpr i32 KEY_MATE_KILLER = 999999999;

@@ -15,7 +15,6 @@ struct alignas(64) ThreadSlot {
   std::atomic<bool> running{false};     // a worker inside its loop
   std::atomic<bool> idle{false};        // may be given work
   std::atomic<bool> workAssigned{false};
-  std::atomic<bool> currLineRequested{false};
   std::atomic<bool> sleeping{false};    // a worker on its event (or about to wait there)
   // The split point whose moves the thread is searching now (none outside
   // split points); read and written by the thread itself only.

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <istream>
-#include <ostream>
 #include <sstream>
 
 namespace {
@@ -53,8 +52,6 @@ bool ReadTextLine(std::istream& input, std::string& line) {
 
 }  // namespace
 
-cConfigReader::cConfigReader() : separator("="), comment("#") {}
-
 cConfigReader::cConfigReader(std::string separatorText, std::string commentText, std::string endMarkerText)
     : separator(std::move(separatorText)), comment(std::move(commentText)), endMarker(std::move(endMarkerText)) {}
 
@@ -83,16 +80,6 @@ bool cConfigReader::GetValue(std::string& value, const std::string& key, const s
   }
   value = found->second;
   return true;
-}
-
-std::string cConfigReader::SetSeparator(std::string text) {
-  std::swap(separator, text);
-  return text;
-}
-
-std::string cConfigReader::SetComment(std::string text) {
-  std::swap(comment, text);
-  return text;
 }
 
 std::string cConfigReader::Trim(const std::string& text) {
@@ -142,9 +129,4 @@ std::istream& operator>>(std::istream& input, cConfigReader& reader) {
     reader.table[cConfigReader::Trim(key)] = cConfigReader::Trim(value);
   }
   return input;
-}
-
-std::ostream& operator<<(std::ostream& output, const cConfigReader& reader) {
-  for (const auto& [key, value] : reader.table) output << key << reader.separator << value << '\n';
-  return output;
 }

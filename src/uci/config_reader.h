@@ -10,7 +10,6 @@ class cConfigReader {
   // Files larger than this are not read at all.
   static constexpr long long MAX_FILE_SIZE = 1 << 20;
 
-  cConfigReader();   // empty table, separator "=", comment "#", no end marker
   cConfigReader(std::string separator, std::string comment, std::string endMarker);
   // Reads fileName when it is a regular file of at most MAX_FILE_SIZE bytes;
   // otherwise (missing, FIFO, device, directory, too big) the table stays
@@ -21,20 +20,11 @@ class cConfigReader {
                                                  const char* endMarker);
 
   bool GetValue(std::string& value, const std::string& key, const std::string& defaultValue) const;
-  bool HasKey(const std::string& key) const { return table.count(key) != 0; }
-  void Remove(const std::string& key) { table.erase(key); }
   const std::map<std::string, std::string>& Table() const { return table; }
-
-  std::string Separator() const { return separator; }
-  std::string Comment() const { return comment; }
-  std::string EndMarker() const { return endMarker; }
-  std::string SetSeparator(std::string text);   // returns the previous one
-  std::string SetComment(std::string text);
 
   static std::string Trim(const std::string& text);
 
   friend std::istream& operator>>(std::istream& input, cConfigReader& reader);
-  friend std::ostream& operator<<(std::ostream& output, const cConfigReader& reader);
 
  private:
   std::string Cut(const std::string& line) const;

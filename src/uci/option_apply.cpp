@@ -65,7 +65,6 @@ void cOptions::ReadParameters(Colour sideToMove, EngineParameters& p) const {
   p.ponderAllowed = BooleanOf("Ponder");
   p.chess960 = BooleanOf("UCI_Chess960");
   p.multiPvLines = IntegerOf("MultiPV");
-  p.currLineEnabled = 0;
   p.useBook = BooleanOf("OwnBook");
 }
 

@@ -161,16 +161,6 @@ void cOptions::SetOptionValue(const char* name, const char* value) {
   Print("cfg: [%s: %s]\n", name, FindOption(name)->value);
 }
 
-void cOptions::ApplyConfigKey(const char* key, const char* defaultValue) {
-  std::string value;
-  if (configReader) {
-    configReader->GetValue(value, key, defaultValue);
-  } else {
-    value = defaultValue;
-  }
-  SetOptionValue(key, value.c_str());
-}
-
 void cOptions::ApplyConfigFile() {
   if (!configReader) return;
   for (const auto& [key, value] : configReader->Table()) SetOptionText(key.c_str(), value.c_str());

@@ -49,16 +49,12 @@ class cOptions {
   void ApplyOptions(Colour sideToMove);
   // Only the conversion, into p; nothing else is touched.
   void ReadParameters(Colour sideToMove, EngineParameters& p) const;
-  // Sets the option named key from the configuration file (or to the
-  // default when the file lacks it), with the echo.
-  void ApplyConfigKey(const char* key, const char* defaultValue);
   // Sets, silently, every option that the configuration file names.
   void ApplyConfigFile();
 
   bool Overflowed() const { return overflowed; }
   int Count() const { return optionCount; }
   const OptionRecord& Record(int index) const { return options[index]; }
-  const cConfigReader* ConfigReader() const { return configReader.get(); }
 
   // The option's text as an integer, saturated at the 32-bit bounds and,
   // for a spin, limited to its range; 0 when the option is missing.

@@ -95,7 +95,6 @@ TEST(OptionTable, DefaultsGiveTheDocumentedParameters) {
       {"chess960", p.chess960, 0},
       {"minimumTreeSplitDepth", p.minimumTreeSplitDepth, 4},
       {"maxCpus", p.maxCpus, 2},
-      {"currLineEnabled", p.currLineEnabled, 0},
       {"multiPvLines", p.multiPvLines, 1},
   };
   for (const Field& f : fields) EXPECT_EQ(f.value, f.expected) << f.name;
