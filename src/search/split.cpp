@@ -299,10 +299,13 @@ void SplitWorker(SplitPoint* sp, int thread) {
 
 SplitPoint* JoinSplitPoint(int thread) {
   // Not its own split points: it already works for those, or waits at them.
-  const u64 open = openSplitPoints.load(std::memory_order_relaxed) & ~(u64{0xFF} << (thread * MAX_SPLIT_LEVELS));
-  if (open == 0) return nullptr;
-  CountedLockGuard guard(splitLock, thread);
   ThreadSlot& slot = threadSlots[thread];
+  const u64 open = openSplitPoints.load(std::memory_order_relaxed) & ~(u64{0xFF} << (thread * MAX_SPLIT_LEVELS));
+  // What made a split point unfit to join stays so while it is open: the
+  // same open set is not looked at again, so idle threads do not keep
+  // taking the split lock that splitting threads need.
+  if (open == 0 || open == slot.refusedOpen) return nullptr;
+  CountedLockGuard guard(splitLock, thread);
   // A split may have taken it meanwhile: that work comes first.
   if (!slot.idle.load(std::memory_order_relaxed) || slot.workAssigned.load(std::memory_order_relaxed)) return nullptr;
   const int cpus = ActiveThreads();
@@ -322,7 +325,10 @@ SplitPoint* JoinSplitPoint(int thread) {
     if (waitingAt && !NestedIn(&sp, waitingAt)) continue;
     if (!best || sp.depth > best->depth) best = &sp;
   }
-  if (!best) return nullptr;
+  if (!best) {
+    slot.refusedOpen = open;
+    return nullptr;
+  }
   // Only while someone still works there: at 0 its owner may be closing it.
   int workers = best->workers.load(std::memory_order_relaxed);
   do {

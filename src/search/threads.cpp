@@ -129,6 +129,9 @@ void ThreadLoop(int thread, SplitPoint* waitFor) {
   WaitPoller poller;
   ThreadTimes& times = threadTimes[thread];
   u64 waitStart = worker ? 0 : NowNs();
+  // Its own split points, which decide where it may join, change only
+  // between waits.
+  slot.refusedOpen = 0;
 
   for (;;) {
     if (worker) {
@@ -156,6 +159,7 @@ void ThreadLoop(int thread, SplitPoint* waitFor) {
       waitStart = NowNs();
       if (worker) AddTime(times.helpNs, waitStart - start);
       slot.idle.store(true, std::memory_order_release);
+      slot.refusedOpen = 0;
       spin.Reset();
       continue;
     }
@@ -178,6 +182,7 @@ void ThreadLoop(int thread, SplitPoint* waitFor) {
       waitStart = NowNs();
       if (worker) AddTime(times.helpNs, waitStart - start);
       slot.idle.store(true, std::memory_order_release);
+      slot.refusedOpen = 0;
       spin.Reset();
       continue;
     }

@@ -21,6 +21,8 @@ struct alignas(64) ThreadSlot {
   SplitPoint* activeSplit = nullptr;
   // The thread joined its current split point after the split (own thread only).
   bool joinedLate = false;
+  // The open split points it last found none to join among (own thread only).
+  u64 refusedOpen = 0;
 };
 extern ThreadSlot threadSlots[MAX_THREADS];
 

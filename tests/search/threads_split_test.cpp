@@ -177,6 +177,7 @@ TEST_F(ThreadsSplit, IdleThreadsJoinOpenSplitPointsTheRulesLetThemHelp) {
     for (std::atomic<bool>& slave : other.slaves) slave = false;
     openSplitPoints = c.open ? u64{1} << (OWNER * MAX_SPLIT_LEVELS) : 0;
     threadSlots[JOINER].idle = true;
+    threadSlots[JOINER].refusedOpen = 0;
 
     SplitPoint* joined = JoinSplitPoint(JOINER);
     EXPECT_EQ(joined, c.joins ? &other : nullptr);
@@ -192,6 +193,18 @@ TEST_F(ThreadsSplit, IdleThreadsJoinOpenSplitPointsTheRulesLetThemHelp) {
   openSplitPoints = u64{1} << (JOINER * MAX_SPLIT_LEVELS);
   threadSlots[JOINER].idle = true;
   EXPECT_EQ(JoinSplitPoint(JOINER), nullptr);
+  // A set of open split points found unfit is not searched again.
+  splitPointCount[JOINER] = 1;
+  other.parent = nullptr;
+  other.stop = false;
+  other.workers = 2;
+  openSplitPoints = u64{1} << (OWNER * MAX_SPLIT_LEVELS);
+  EXPECT_EQ(JoinSplitPoint(JOINER), nullptr);   // foreign to its own split point
+  splitPointCount[JOINER] = 0;                  // now free, but the set is unchanged
+  EXPECT_EQ(JoinSplitPoint(JOINER), nullptr);
+  openSplitPoints |= u64{1} << (OWNER * MAX_SPLIT_LEVELS + 1);   // a change: looked at again
+  EXPECT_EQ(JoinSplitPoint(JOINER), &other);
+  threadSlots[JOINER].refusedOpen = 0;
 
   openSplitPoints = 0;
   splitPointCount[JOINER] = 0;
