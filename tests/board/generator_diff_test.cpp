@@ -3,18 +3,14 @@
 #include <set>
 
 #include "board_test_util.h"
+#include "common/effort.h"
 
 namespace {
 
 using namespace board_test;
 
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr int kDepth = 3;
-constexpr long kMaxNodesPerCase = 6000;
-#else
-constexpr int kDepth = 2;
-constexpr long kMaxNodesPerCase = 1000;
-#endif
+constexpr int kDepth = ByEffort(3, 2);
+constexpr long kMaxNodesPerCase = ByEffort(6000, 1000);
 
 const char* const kFens[] = {
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",

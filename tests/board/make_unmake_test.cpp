@@ -1,18 +1,14 @@
 // Make and unmake: every incremental field against a recomputation, and
 // the exact restoration of the record.
 #include "board_test_util.h"
+#include "common/effort.h"
 
 namespace {
 
 using namespace board_test;
 
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr int kWalkDepth = 3;
-constexpr long kMaxNodesPerCase = 3000;
-#else
-constexpr int kWalkDepth = 2;
-constexpr long kMaxNodesPerCase = 1500;
-#endif
+constexpr int kWalkDepth = ByEffort(3, 2);
+constexpr long kMaxNodesPerCase = ByEffort(3000, 1500);
 
 MoveCode Move(const char* text) {
   MoveCode m = ParseMove(text);

@@ -1,15 +1,12 @@
 // Coordinate move text: reading and writing, round trips over whole trees.
 #include "board_test_util.h"
+#include "common/effort.h"
 
 namespace {
 
 using namespace board_test;
 
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr int kDepth = 2;
-#else
-constexpr int kDepth = 1;
-#endif
+constexpr int kDepth = ByEffort(2, 1);
 
 struct TextCase {
   const char* fen;

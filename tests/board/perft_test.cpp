@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board_test_util.h"
+#include "common/effort.h"
 
 namespace {
 
@@ -15,11 +16,7 @@ struct PerftCase {
   std::vector<u64> counts;   // counts[d - 1] for depth d
 };
 
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr u64 kNodeBudget = 200'000'000;   // deep counts in the optimised build only
-#else
-constexpr u64 kNodeBudget = 1'500'000;
-#endif
+constexpr u64 kNodeBudget = ByEffort<u64>(200'000'000, 1'500'000);   // deep counts in the optimised build only
 
 const PerftCase kCases[] = {
     {"StartPosition", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",

@@ -5,17 +5,13 @@
 #include <random>
 
 #include "book/book_test_util.h"
+#include "common/effort.h"
 
 namespace ctgtest {
 namespace {
 
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr int kFuzzRounds = 150000;
-constexpr int kBookRounds = 150;
-#else
-constexpr int kFuzzRounds = 20000;
-constexpr int kBookRounds = 40;
-#endif
+constexpr int kFuzzRounds = ByEffort(150000, 20000);
+constexpr int kBookRounds = ByEffort(150, 40);
 
 std::vector<u8> StartEncoding() { return TextPosition::FromFen(START).Encode(); }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/engine_params.h"
+#include "common/effort.h"
 #include "eval/evaluate.h"
 #include "eval_fixture.h"
 
@@ -26,11 +27,7 @@ TEST(ThreadsEvalCache, TornEntriesReadAsMisses) {
   engineParams.staticEvalCacheSize = 1;
   ResizeEvalCache();
   constexpr int threads = 4;
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-  constexpr int rounds = 400000;
-#else
-  constexpr int rounds = 40000;
-#endif
+  constexpr int rounds = ByEffort(400000, 40000);
   std::atomic<int> wrong{0}, hits{0};
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t) {

@@ -7,15 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/effort.h"
 #include "uci/engine_process.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr long kAnswerMs = 1000;   // instrumented builds are several times slower
-#else
-constexpr long kAnswerMs = 100;
-#endif
+constexpr long kAnswerMs = UnlessSanitized(100, 1000);   // instrumented builds are several times slower
 
 long MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return static_cast<long>(

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/effort.h"
 #include "threads_fixture.h"
 #include "uci/engine_process.h"
 
@@ -118,11 +119,7 @@ TEST_F(ThreadsEngine, EndOfInputDuringAnEightThreadSearchEndsTheProcess) {
 // Many short searches: random thread counts, positions and limits, stops
 // after random delays (also at once, before any split), ponder hits.
 TEST_F(ThreadsEngine, StressOfShortSearchesWithRandomStopsAndThreadCounts) {
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-  constexpr int SEARCHES = 40;
-#else
-  constexpr int SEARCHES = 150;
-#endif
+  constexpr int SEARCHES = UnlessSanitized(150, 40);
   std::mt19937 random(20240611);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   for (int i = 0; i < SEARCHES && !HasFailure(); ++i) {

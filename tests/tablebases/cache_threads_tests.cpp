@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/effort.h"
 #include "tablebases/block_cache.h"
 #include "tablebases/support/three_man_tables.h"
 
@@ -15,11 +16,7 @@ namespace {
 
 using tbtest::Extra;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int PROBES_PER_THREAD = 1000;
-#else
-constexpr int PROBES_PER_THREAD = 8000;
-#endif
+constexpr int PROBES_PER_THREAD = UnlessSanitized(8000, 1000);
 
 struct Sample {
   cPosition position;

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "common/effort.h"
 #include "tablebases/support/compressed_writer.h"
 #include "tablebases/support/extent_reader.h"
 
@@ -16,11 +17,7 @@ namespace {
 using tbtest::CompressedFile;
 using tbtest::OpenedExtent;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int FUZZ_ROUNDS = 300;
-#else
-constexpr int FUZZ_ROUNDS = 3000;
-#endif
+constexpr int FUZZ_ROUNDS = UnlessSanitized(3000, 300);
 
 std::vector<u8> SampleData() {
   std::vector<u8> data;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/effort.h"
 #include "index_position_support.h"
 #include "index_test_support.h"
 #include "tablebases/index_plan.h"
@@ -19,11 +20,7 @@ using namespace index_test;
 
 namespace {
 
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-constexpr bool FULL_SWEEP = true;
-#else
-constexpr bool FULL_SWEEP = false;   // sanitizer builds: four men with K1 on c2 only
-#endif
+constexpr bool FULL_SWEEP = FULL_EFFORT;   // otherwise four men with K1 on c2 only
 
 // Enumerates the men from `next` on into the lists, skipping occupied
 // squares, pawns on the first and last ranks, and like men out of order.

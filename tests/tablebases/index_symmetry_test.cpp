@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "common/effort.h"
 #include "index_position_support.h"
 #include "index_test_support.h"
 #include "tablebases/index_plan.h"
@@ -16,13 +17,8 @@ using namespace index_test;
 
 namespace {
 
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-constexpr int POSITIONS_PER_SIDE = 100;
-constexpr int MOVED_PER_SIDE = 2;
-#else
-constexpr int POSITIONS_PER_SIDE = 12;
-constexpr int MOVED_PER_SIDE = 1;
-#endif
+constexpr int POSITIONS_PER_SIDE = ByEffort(100, 12);
+constexpr int MOVED_PER_SIDE = ByEffort(2, 1);
 
 Placement RandomLegal(std::mt19937& random, const TableMen& men, int side) {
   for (;;) {

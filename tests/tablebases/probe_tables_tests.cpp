@@ -3,6 +3,7 @@
 
 #include "board/fen.h"
 #include "board/init.h"
+#include "common/effort.h"
 #include "tablebases/support/three_man_tables.h"
 
 namespace {
@@ -10,11 +11,7 @@ namespace {
 using tbtest::Extra;
 using tbtest::Solved;
 
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-constexpr int SWEEP_STRIDE = 1;
-#else
-constexpr int SWEEP_STRIDE = 7;
-#endif
+constexpr int SWEEP_STRIDE = ByEffort(1, 7);
 
 class ProbeTables : public ::testing::TestWithParam<bool> {
  protected:
