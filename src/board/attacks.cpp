@@ -1,9 +1,9 @@
-// Attack, pin, check and legality tests.
+#include "board/attacks.h"
+
 #include <cstdlib>
 #include <initializer_list>
 
 #include "board/make_move.h"
-#include "board/movegen.h"
 #include "board/reach.h"
 
 namespace {

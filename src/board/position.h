@@ -1,5 +1,6 @@
-// The position record, its piece lists and the board tables built at start-up.
+// The position record and its piece lists.
 #pragma once
+#include "board/tables.h"
 #include "board/types.h"
 
 struct PieceLink {
@@ -50,23 +51,6 @@ struct cPosition {
 
 extern cPosition rootPosition;
 
-struct AttackEntry {
-  u8 kinds;
-  i8 step;
-};
-
-extern AttackEntry attackTable[256];    // [(attacker - target) + 128]
-extern u8 kingDistance[255];            // [(a - b) + 127]
-extern u8 relativeRank[2][128];
-extern u8 popCount[256];
-extern i8 pieceSquareTable[16][128];
-extern const i32 pieceValue[16];
-extern const u32 attackBit[16];
-extern const u32 sliderKind[16];
-extern const i32 pawnPush[2];
-extern const i32 pieceDirections[16][16];
-extern const u8 ranksAheadMask[2][8];
-
 // Castling geometry (files 0..7), shared by every position.
 extern int kingHomeFile;
 extern int kingRookHomeFile;
@@ -77,9 +61,6 @@ extern u8 castlingLostFrom[128];
 extern u8 castlingLostTo[128];
 // Sets the three home files and the tables above.
 void SetCastlingGeometry(int kingFile, int kingRookFile, int queenRookFile);
-
-inline const AttackEntry& AttackInfo(Square attacker, Square target) { return attackTable[attacker - target + 128]; }
-inline int KingDistance(Square a, Square b) { return kingDistance[a - b + 127]; }
 
 void CopyPosition(cPosition& destination, const cPosition& source);
 void ClearBoard();
@@ -96,9 +77,3 @@ void BuildPawnFileMasks(cPosition& position);
 void CountPieces(cPosition& position);
 i32 ComputeMaterial(const cPosition& position, Colour colour);
 u32 CountPiecesOfKind(const cPosition& position, Colour colour, PieceType type);
-
-void InitPopCount();
-void InitRelativeRank();
-void InitBlackPieceSquare();
-void InitAttackTable();
-void InitKingDistance();

@@ -27,12 +27,4 @@ inline Square FirstOccupied(const u8* board, Square from, int step) {
   return t;
 }
 
-// Sees `colour` an attack on `square` with a few squares changed: pieces on
-// `gone1`/`gone2` are lifted, `added` is occupied. Used to test king steps
-// and en-passant captures without touching the position.
-bool IsSquareAttackedAfter(const cPosition& position, Square square, Colour colour, Square gone1, Square gone2,
-                           Square added);
-// Leaves this en-passant capture the mover's king unattacked?
-bool EnPassantKeepsKingSafe(const cPosition& position, MoveCode move);
-
 constexpr Square NO_SQUARE = -1000;   // never equal to a square a walk visits

@@ -1,7 +1,7 @@
 // Board tables: constant data and the tables built once at start-up.
 #include <cstdlib>
 
-#include "board/position.h"
+#include "board/tables.h"
 
 AttackEntry attackTable[256];
 u8 kingDistance[255];
