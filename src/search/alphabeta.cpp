@@ -19,10 +19,6 @@
 
 namespace {
 
-bool FutilityScope(bool pvNode) {
-  return engineParams.futilityPruning == 0 || (engineParams.futilityPruning == 1 && !pvNode);
-}
-
 ButterflyCounter& CounterOf(const cPosition& position, MoveCode move) {
   const int code = position.board()[MoveFrom(move)];
   return butterflyCounters[std::clamp(code - 1, 0, 13)][ToSquare64(MoveTo(move))];

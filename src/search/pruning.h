@@ -1,7 +1,14 @@
 // The predicates with which the search prunes, reduces and extends.
 #pragma once
+#include "board/engine_params.h"
 #include "board/position.h"
 #include "search/search_stack.h"
+
+// Whether futility and delta pruning act at this node: everywhere, outside
+// PV nodes, or nowhere, as the FUTILITY_PRUNING option says.
+inline bool FutilityScope(bool pvNode) {
+  return engineParams.futilityPruning == 0 || (engineParams.futilityPruning == 1 && !pvNode);
+}
 
 // Can `colour` win at least `margin` (1/256 pawn) at once?
 bool ThreatExists(const cPosition& position, Colour colour, i32 margin);

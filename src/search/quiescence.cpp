@@ -10,6 +10,7 @@
 #include "search/hash.h"
 #include "search/node.h"
 #include "search/order.h"
+#include "search/pruning.h"
 #include "search/score.h"
 #include "search/threads.h"
 
@@ -17,10 +18,6 @@ namespace {
 
 constexpr u32 QUIESCENCE_CHECK_NODES = 400;
 constexpr i32 CHECK_ALPHA_LIMIT = 1536;
-
-bool FutilityScope(bool pvNode) {
-  return engineParams.futilityPruning == 0 || (engineParams.futilityPruning == 1 && !pvNode);
-}
 
 }  // namespace
 
