@@ -55,26 +55,6 @@ bool EnPassantKeepsKingSafe(const cPosition& position, MoveCode move) {
   return !IsSquareAttackedAfter(position, position.KingSquare(side), side ^ 1, from, captured, to);
 }
 
-namespace {
-
-// The step from `s` toward `king` when the piece on `s` is the only thing
-// between `king` and a slider of `sliderColour` on that line, else 0.
-int LineBehind(const cPosition& position, Square s, Square king, Colour sliderColour) {
-  const u8* board = position.board();
-  const AttackEntry& entry = AttackInfo(s, king);
-  if ((entry.kinds & QUEEN_BIT) == 0) return 0;
-  int d = entry.step;
-  if (!PathClear(board, s, king, d)) return 0;
-  int code = board[FirstOccupied(board, s, -d)];
-  if (ColourOf(code) != sliderColour) return 0;
-  int type = TypeOf(code);
-  if (type == QUEEN) return d;
-  if (entry.kinds & ROOK_BIT) return type == ROOK ? d : 0;
-  return type == BISHOP ? d : 0;
-}
-
-}  // namespace
-
 int FindPin(const cPosition& position, Square square) {
   Colour colour = ColourOf(position.at(square));
   return LineBehind(position, square, position.KingSquare(colour), colour ^ 1);

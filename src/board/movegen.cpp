@@ -201,7 +201,7 @@ MoveEntry* GenerateEvasions(const cPosition& position, MoveEntry* list) {
     if (p >= 120) continue;
     int code = board[p];
     PieceType type = TypeOf(code);
-    int pin = std::abs(FindPin(position, p));
+    int pin = std::abs(LineBehind(position, p, king, opp));   // the pin of an own piece
     auto allowed = [pin](int d) { return pin == 0 || std::abs(d) == pin; };
 
     if (type == PAWN) {
@@ -256,7 +256,7 @@ MoveEntry* GenerateQuietChecks(const cPosition& position, MoveEntry* list) {
     Square s = n;
     int code = board[s];
     PieceType type = TypeOf(code);
-    int discovered = std::abs(FindDiscoveredCheck(position, s));
+    int discovered = std::abs(LineBehind(position, s, enemyKing, side));   // an own piece's discovered check
     auto uncovers = [discovered](int d) { return discovered != 0 && std::abs(d) != discovered; };
     auto checks = [&](Square t) { return PieceReaches(board, code, t, enemyKing); };
 

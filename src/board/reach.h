@@ -27,4 +27,20 @@ inline Square FirstOccupied(const u8* board, Square from, int step) {
   return t;
 }
 
+// The step from `s` toward `king` when the piece on `s` is the only thing
+// between `king` and a slider of `sliderColour` on that line, else 0.
+inline int LineBehind(const cPosition& position, Square s, Square king, Colour sliderColour) {
+  const u8* board = position.board();
+  const AttackEntry& entry = AttackInfo(s, king);
+  if ((entry.kinds & QUEEN_BIT) == 0) return 0;
+  int d = entry.step;
+  if (!PathClear(board, s, king, d)) return 0;
+  int code = board[FirstOccupied(board, s, -d)];
+  if (ColourOf(code) != sliderColour) return 0;
+  int type = TypeOf(code);
+  if (type == QUEEN) return d;
+  if (entry.kinds & ROOK_BIT) return type == ROOK ? d : 0;
+  return type == BISHOP ? d : 0;
+}
+
 constexpr Square NO_SQUARE = -1000;   // never equal to a square a walk visits
