@@ -4,6 +4,7 @@
 // keep it; a change that alters it changes the search tree.
 #include <string>
 
+#include "common/effort.h"
 #include "search/hash.h"
 #include "search/search_globals.h"
 #include "search_fixture.h"
@@ -13,10 +14,10 @@ namespace {
 
 constexpr u32 SIGNATURE_DEPTH = 8;
 
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 using SearchSignatureTest = SearchTest;
 
 TEST_F(SearchSignatureTest, BenchPositionsAtFixedDepth) {
+  if (!FULL_EFFORT) GTEST_SKIP() << "recorded for optimised builds without sanitizers";
   GoLimits limits;
   limits.depth = SIGNATURE_DEPTH;
   u64 totalNodes = 0;
@@ -35,6 +36,5 @@ TEST_F(SearchSignatureTest, BenchPositionsAtFixedDepth) {
             "a1c1 d6b4 g1g3 b8c6 c8c7 e6e5 c3e2 h4f5 f4d5 c6d4 h3h4 d6b4 c3a2 f3e5 c4d6 h5h7 f6f3 e5f6 h3h7 c2e4 "
             "b7e4 d5f6 a2d2 g3b3 e1h4 c3e2 f5f6 f4f5 c6b7 a4a3 e1d1 e5d3 a5a6 f2e3 f4g5");
 }
-#endif
 
 }  // namespace
