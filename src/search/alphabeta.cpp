@@ -1,6 +1,7 @@
 #include "search/alphabeta.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "board/engine_params.h"
 #include "board/make_move.h"
@@ -144,16 +145,25 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
 
   if (!MoveRoomLeft(e)) return e.staticEval;
   MoveEntry* end;
+  // The first move is taken without ordering the others: the exchange keys
+  // of most captures wait until it has failed to cut off.
+  MoveEntry* firstEntry = nullptr;
   if (e.inCheck) {
     end = GenerateEvasions(position, e.moves);
     SetChildMoves(stack, ply, end);
     e.evasionCount = static_cast<u32>(end - e.moves);
     if (e.evasionCount == 0) return MatedIn(ply);
+    OrderMoves(position, stack, ply, firstMove);
   } else {
     end = GenerateMoves(position, e.moves);
     SetChildMoves(stack, ply, end);
+    if (firstMove != MOVE_NONE && firstMove != MOVE_NULL && position.pieceCount[WHITE][QUEEN] <= 1 &&
+        position.pieceCount[BLACK][QUEEN] <= 1)
+      firstEntry = OrderMovesFirstApart(position, stack, ply, firstMove);
+    else
+      OrderMoves(position, stack, ply, firstMove);
   }
-  OrderMoves(position, stack, ply, firstMove);
+  bool keysPending = firstEntry != nullptr;
 
   if (knowledge && parent.reduced && !e.recapture && e.staticEval <= alpha + 256 &&
       e.staticEval < -parent.staticEval)
@@ -175,8 +185,20 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
   MoveEntry* cursor = e.moves;
   while (alpha < beta) {
     if (ThreadStopped(thread) || cursor >= child.moves) break;
-    const MoveCode move = PickNextMove(cursor, child.moves, movesSearched < 16);
-    if (move == 0) break;
+    MoveCode move;
+    if (firstEntry) {
+      // Where the pick would put it: no other key reaches the first move's.
+      std::swap(*firstEntry, *cursor);
+      firstEntry = nullptr;
+      move = (cursor++)->move;
+    } else {
+      if (keysPending) {
+        FinishCaptureKeys(position, cursor, child.moves);
+        keysPending = false;
+      }
+      move = PickNextMove(cursor, child.moves, movesSearched < 16);
+      if (move == 0) break;
+    }
 
     if (IsLegalMove(position, move)) {
       ++movesSearched;
@@ -230,10 +252,15 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
     if (engineParams.maxCpus > 1 && movesSearched >= 1) {
       if (alpha >= beta) break;
       if (depth >= engineParams.minimumTreeSplitDepth * ONE_PLY && !mateThreat &&
-          searchProgress.iterationDepth.load(std::memory_order_relaxed) <= MAX_PLY && IdleWorkerExists(thread) &&
-          Split(position, stack, ply, &alpha, &beta, pvNode, &bestScore, depth, &movesSearched, cursor, child.moves,
-                thread))
-        break;
+          searchProgress.iterationDepth.load(std::memory_order_relaxed) <= MAX_PLY && IdleWorkerExists(thread)) {
+        if (keysPending) {
+          FinishCaptureKeys(position, cursor, child.moves);
+          keysPending = false;
+        }
+        if (Split(position, stack, ply, &alpha, &beta, pvNode, &bestScore, depth, &movesSearched, cursor, child.moves,
+                  thread))
+          break;
+      }
     }
   }
 

@@ -42,11 +42,18 @@ void AddHistory(Colour colour, MoveCode move, i32 depth) {
     for (auto& cell : row) cell.store(cell.load(std::memory_order_relaxed) >> 1, std::memory_order_relaxed);
 }
 
-void OrderMoves(const cPosition& position, SearchStackEntry* stack, int ply, MoveCode first) {
+namespace {
+
+// The keys of OrderMoves; with `defer`, captures that are not recaptures of
+// the last move's piece keep KEY_PENDING. Returns the first entry with the
+// first move's bits.
+template <bool defer>
+MoveEntry* FillKeys(const cPosition& position, SearchStackEntry* stack, int ply, MoveCode first) {
   SearchStackEntry& e = stack[ply];
   const Square lastTo = MoveTo(stack[ply - 1].currentMove);
   const Colour side = static_cast<Colour>(position.sideToMove);
   const SearchStackEntry* grandparent = ply >= 2 ? &stack[ply - 2] : nullptr;
+  MoveEntry* firstEntry = nullptr;
 
   for (MoveEntry* entry = e.moves; entry < stack[ply + 1].moves; ++entry) {
     const MoveCode m = entry->move;
@@ -54,18 +61,23 @@ void OrderMoves(const cPosition& position, SearchStackEntry* stack, int ply, Mov
     i32 key;
     if (SameMoveBits(m, first)) {
       key = KEY_FIRST_MOVE;
+      if (!firstEntry) firstEntry = entry;
       if (MoveTo(m) == lastTo && Exchange(position, m) > 0) e.recapture = true;
     } else if (m == e.mateKiller) {
       key = KEY_MATE_KILLER;
     } else if (MovePromotion(m) == QUEEN && Exchange(position, m) >= 0) {
       key = KEY_WINNING_CAPTURE + captured;
     } else if (captured != 0) {
-      i32 s = Exchange(position, m);
-      if (s > 0 && MoveTo(m) == lastTo) {
-        key = KEY_WINNING_CAPTURE + s;
-        e.recapture = true;
+      if (defer && MoveTo(m) != lastTo) {
+        key = KEY_PENDING;
       } else {
-        key = s >= 0 ? KEY_CAPTURE + s : s;
+        i32 s = Exchange(position, m);
+        if (s > 0 && MoveTo(m) == lastTo) {
+          key = KEY_WINNING_CAPTURE + s;
+          e.recapture = true;
+        } else {
+          key = s >= 0 ? KEY_CAPTURE + s : s;
+        }
       }
     } else if (m == e.killer1) {
       key = KEY_KILLER1;
@@ -79,6 +91,27 @@ void OrderMoves(const cPosition& position, SearchStackEntry* stack, int ply, Mov
       key = static_cast<i32>(HistoryValue(side, m));
     }
     entry->sortKey = key;
+  }
+  return firstEntry;
+}
+
+}  // namespace
+
+void OrderMoves(const cPosition& position, SearchStackEntry* stack, int ply, MoveCode first) {
+  FillKeys<false>(position, stack, ply, first);
+}
+
+MoveEntry* OrderMovesFirstApart(const cPosition& position, SearchStackEntry* stack, int ply, MoveCode first) {
+  MoveEntry* firstEntry = FillKeys<true>(position, stack, ply, first);
+  if (!firstEntry) FinishCaptureKeys(position, stack[ply].moves, stack[ply + 1].moves);
+  return firstEntry;
+}
+
+void FinishCaptureKeys(const cPosition& position, MoveEntry* begin, MoveEntry* end) {
+  for (MoveEntry* entry = begin; entry < end; ++entry) {
+    if (entry->sortKey != KEY_PENDING) continue;
+    const i32 s = Exchange(position, entry->move);
+    entry->sortKey = s >= 0 ? KEY_CAPTURE + s : s;
   }
 }
 

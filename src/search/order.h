@@ -18,6 +18,7 @@ constexpr i32 KEY_OLD_KILLER2 = 89999997;
 constexpr i32 KEY_QUIESCENCE_PROMOTION = 10000000;
 constexpr i32 KEY_QUIESCENCE_CAPTURE = 9000000;
 constexpr i32 KEY_SELECTION_FLOOR = -10000000;
+constexpr i32 KEY_PENDING = -2000000000;   // a capture whose exchange key is still to come
 
 // History of quiet cut-off moves, by colour and from x 64 + to (Square64);
 // halved as a whole when one entry reaches the smallest killer key.
@@ -39,6 +40,16 @@ void AddHistory(Colour colour, MoveCode move, i32 depth);
 
 // Fill the sort keys of the ply's list (stack[ply].moves up to stack[ply+1].moves).
 void OrderMoves(const cPosition& position, SearchStackEntry* stack, int ply, MoveCode first);
+// The same, except that when `first` is in the list the exchange keys of the
+// captures that cannot set the recapture flag are left KEY_PENDING, for
+// FinishCaptureKeys once the first move has not cut off. Returns the entry
+// that the pick would take first (the earliest with the first move's bits),
+// or nullptr, and then every key is final. Only for a position with at most
+// one queen per side: then no exchange result depends on piece-list order,
+// which the first move's search may change.
+MoveEntry* OrderMovesFirstApart(const cPosition& position, SearchStackEntry* stack, int ply, MoveCode first);
+// The exchange keys left pending in [begin, end).
+void FinishCaptureKeys(const cPosition& position, MoveEntry* begin, MoveEntry* end);
 void OrderCaptures(const cPosition& position, SearchStackEntry* stack, int ply, MoveCode first);
 // The next move (best key first while select is set), or 0 when none is left.
 MoveCode PickNextMove(MoveEntry*& cursor, MoveEntry* end, bool select);
