@@ -204,12 +204,15 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
       ++movesSearched;
       if (triedCount < MAX_MOVES) triedMoves[triedCount++] = move;
 
-      if (futility && !GivesCheck(position, move) &&
-          !(MovePiece(move) == PAWN && relativeRank[side][MoveTo(move)] >= 5)) {
-        const i32 gain = MoveGain(position, move) + e.staticEval;
-        if ((depth < 3 * ONE_PLY && gain < alpha - margin2) || (depth < 2 * ONE_PLY && gain < alpha - margin1) ||
-            (movesSearched >= 2 && lateMoveReduction && HistoryPrune(position, move)))
-          continue;
+      // The check test, the dearest, only for a move that would be pruned.
+      if (futility && !(MovePiece(move) == PAWN && relativeRank[side][MoveTo(move)] >= 5)) {
+        bool prune = false;
+        if (depth < 3 * ONE_PLY) {
+          const i32 gain = MoveGain(position, move) + e.staticEval;
+          prune = gain < alpha - margin2 || (depth < 2 * ONE_PLY && gain < alpha - margin1);
+        }
+        if (!prune) prune = movesSearched >= 2 && lateMoveReduction && HistoryPrune(position, move);
+        if (prune && !GivesCheck(position, move)) continue;
       }
 
       e.currentMove = move;
