@@ -54,9 +54,23 @@ MoveEntry* FillKeys(const cPosition& position, SearchStackEntry* stack, int ply,
   const Colour side = static_cast<Colour>(position.sideToMove);
   const SearchStackEntry* grandparent = ply >= 2 ? &stack[ply - 2] : nullptr;
   MoveEntry* firstEntry = nullptr;
+  // Target squares of the first move and the killers: a quiet move to any
+  // other square can only take its history key.
+  u64 specialTargets = 0;
+  for (MoveCode special : {first, e.mateKiller, e.killer1, e.killer2})
+    specialTargets |= u64{1} << ToSquare64(MoveTo(special));
+  if (grandparent)
+    specialTargets |= (u64{1} << ToSquare64(MoveTo(grandparent->killer1))) |
+                      (u64{1} << ToSquare64(MoveTo(grandparent->killer2)));
+  const std::atomic<u32>* history = historyTable[side];
 
   for (MoveEntry* entry = e.moves; entry < stack[ply + 1].moves; ++entry) {
     const MoveCode m = entry->move;
+    const Square to = MoveTo(m);
+    if (IsQuietMove(m) && ((specialTargets >> ToSquare64(to)) & 1) == 0) {
+      entry->sortKey = static_cast<i32>(history[HistoryIndex(m)].load(std::memory_order_relaxed));
+      continue;
+    }
     const PieceType captured = MoveCaptured(m);
     i32 key;
     if (SameMoveBits(m, first)) {

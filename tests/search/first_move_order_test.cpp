@@ -132,6 +132,57 @@ TEST_F(FirstMoveOrderTest, SameKeysFlagAndFirstPickAsOrderMoves) {
   ClearHistory();
 }
 
+// OrderMoves against the ordering rules written out plainly, with killers,
+// a mate killer and first moves taken from the list (so that they share
+// target squares with other moves), and history values set.
+TEST_F(FirstMoveOrderTest, OrderMovesKeysFollowTheRules) {
+  auto stack = std::make_unique<SearchStack>();
+  std::mt19937 random(99);
+  ClearHistory();
+  int compared = 0;
+  for (GamePosition& game : RandomGamePositions(5, 30)) {
+    const cPosition& position = game.position;
+    ClearSearchStack(*stack);
+    SearchStackEntry* s = stack->entries;
+    MoveEntry* begin = s[2].moves;
+    MoveEntry* end = position.checkerCount ? GenerateEvasions(position, begin) : GenerateMoves(position, begin);
+    SetChildMoves(s, 2, end);
+    const int count = static_cast<int>(end - begin);
+    if (count == 0) continue;
+    s[1].currentMove = game.lastMove;
+    auto anyMove = [&] { return begin[random() % count].move; };
+    s[2].killer1 = anyMove();
+    s[2].killer2 = anyMove();
+    s[0].killer1 = anyMove();
+    s[0].killer2 = anyMove();
+    s[2].mateKiller = random() % 2 ? anyMove() : MOVE_NONE;
+    const Colour side = static_cast<Colour>(position.sideToMove);
+    for (int i = 0; i < 8; ++i) AddHistory(side, anyMove(), random() % 500);
+    const MoveCode first = random() % 4 ? anyMove() & 0x1FFFF : MOVE_NONE;
+    OrderMoves(position, s, 2, first);
+
+    const Square lastTo = MoveTo(game.lastMove);
+    for (MoveEntry* entry = begin; entry < end; ++entry, ++compared) {
+      const MoveCode m = entry->move;
+      auto exchange = [&] { return EvaluateExchange(position, MoveFrom(m), MoveTo(m)); };
+      i32 key;
+      if (first != MOVE_NONE && (m & 0x1FFFF) == first) key = KEY_FIRST_MOVE;
+      else if (m == s[2].mateKiller) key = KEY_MATE_KILLER;
+      else if (MovePromotion(m) == QUEEN && exchange() >= 0) key = KEY_WINNING_CAPTURE + MoveCaptured(m);
+      else if (MoveCaptured(m) != 0 && exchange() > 0 && MoveTo(m) == lastTo) key = KEY_WINNING_CAPTURE + exchange();
+      else if (MoveCaptured(m) != 0) key = exchange() >= 0 ? KEY_CAPTURE + exchange() : exchange();
+      else if (m == s[2].killer1) key = KEY_KILLER1;
+      else if (m == s[2].killer2) key = KEY_KILLER2;
+      else if (m == s[0].killer1) key = KEY_OLD_KILLER1;
+      else if (m == s[0].killer2) key = KEY_OLD_KILLER2;
+      else key = static_cast<i32>(HistoryValue(side, m));
+      ASSERT_EQ(entry->sortKey, key) << MoveText(m);
+    }
+  }
+  EXPECT_GT(compared, 20000);
+  ClearHistory();
+}
+
 // What the deferred keys rely on: with at most one queen a side, no exchange
 // result depends on the order of the piece lists.
 TEST_F(FirstMoveOrderTest, ExchangeDoesNotDependOnPieceListOrderWithOneQueenEach) {
