@@ -30,12 +30,17 @@ void BuildAttackMaps(const cPosition& position, AttackMaps& maps);
 
 constexpr u64 SquareBit(Square s) { return u64{1} << ToSquare64(s); }
 
-constexpr int PopCount(u64 x) {
-  x -= (x >> 1) & 0x5555555555555555ull;
-  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
-}
+// Bit count. Functions that count bits in hot loops carry BIT_COUNT_CLONES:
+// they are compiled once more for processors with a popcount instruction and
+// the loader picks the version that fits the machine; elsewhere the count is
+// the compiler's portable routine.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__)
+#define BIT_COUNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define BIT_COUNT_CLONES
+#endif
+
+constexpr int PopCount(u64 x) { return __builtin_popcountll(x); }
 
 // Squares next to a king on the 64-square index s.
 u64 KingNeighbours(int s64);

@@ -97,7 +97,8 @@ bool IsSquareDefended(const cPosition& position, Square x, Colour c) {
   return false;
 }
 
-i32 KingAttack(const cPosition& position, Colour c, i32 shelter, u8 openFiles, const AttackMaps& maps) {
+BIT_COUNT_CLONES i32 KingAttack(const cPosition& position, Colour c, i32 shelter, u8 openFiles,
+                                const AttackMaps& maps) {
   const Colour e = c ^ 1;
   if (position.pieceCount[e][QUEEN] == 0) return 0;
   const u8* board = position.board();

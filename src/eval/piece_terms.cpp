@@ -106,8 +106,8 @@ void TrappedRook(const PieceContext& ctx, Square s, int m, u8 open, ColourTerms&
 
 }  // namespace
 
-void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& entry, const AttackMaps& maps,
-                    ColourTerms& terms) {
+BIT_COUNT_CLONES void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& entry,
+                                     const AttackMaps& maps, ColourTerms& terms) {
   const u8* board = position.board();
   const PieceContext ctx{position, board, c, c ^ 1, c * 0x70, c * 8 + PAWN, (c ^ 1) * 8 + PAWN};
   const u8* rel = relativeRank[c];
