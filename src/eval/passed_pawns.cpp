@@ -53,18 +53,21 @@ i32 Npm(const cPosition& position, Colour c) {
 }  // namespace
 
 void AllPawnsKingProximity(const cPosition& position, ColourTerms& terms) {
-  for (Colour x = WHITE; x <= BLACK; ++x) {
-    const Square king = position.KingSquare(x);
-    i32 sum = 0;
-    for (Colour pc = WHITE; pc <= BLACK; ++pc)
-      for (Square p = position.next(ListHead(pc * 8 + PAWN)); p < 120; p = position.next(p))
-        sum += Proximity(KingOffset(king, p, pc));
-    terms.kingProximity[x] = sum / 2;
-  }
+  const Square white = position.KingSquare(WHITE), black = position.KingSquare(BLACK);
+  i32 sum[2] = {0, 0};
+  // One walk of each pawn list serves both kings.
+  for (Colour pc = WHITE; pc <= BLACK; ++pc)
+    for (Square p = position.next(ListHead(pc * 8 + PAWN)); p < 120; p = position.next(p)) {
+      sum[WHITE] += Proximity(KingOffset(white, p, pc));
+      sum[BLACK] += Proximity(KingOffset(black, p, pc));
+    }
+  terms.kingProximity[WHITE] = sum[WHITE] / 2;
+  terms.kingProximity[BLACK] = sum[BLACK] / 2;
 }
 
 void EvaluatePassedPawns(const cPosition& position, Colour c, const PawnHashEntry& entry, const AttackMaps& maps,
                          ColourTerms& terms) {
+  if (entry.passedSquares[c][0] == 0) return;   // most positions: no passed pawn, nothing to judge
   const u8* board = position.board();
   const Colour e = c ^ 1;
   const int push = pawnPush[c];
