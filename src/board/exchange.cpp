@@ -6,88 +6,115 @@
 
 namespace {
 
+// A colour has at most 16 men and no square is listed twice, so a list
+// never fills.
 constexpr int MAX_ATTACKERS = 32;
 constexpr u32 LINE_KINDS = 64;   // the queen's bit: the two squares share a line
+constexpr u32 KING_KIND = 8;     // the king's bit: the squares are neighbours
 
 inline bool IsPieceCode(int code) { return code >= 1 && code <= 14 && (code & 7) != 0 && (code & 7) != 7; }
 
+// Squares with their piece values beside them, so that picking the cheapest
+// reads no board.
 struct AttackerList {
-  Square square[MAX_ATTACKERS];
   int count;
+  i32 value[MAX_ATTACKERS];
+  Square square[MAX_ATTACKERS];
 };
 
 struct Exchange {
   const cPosition& position;
   const u8* board;
+  const AttackEntry* toward;   // toward[s] is AttackInfo(s, to)
   Square from;
   Square to;
   AttackerList list[2];
 
   // Only the counts are set: a list is written before it is read.
-  Exchange(const cPosition& p, Square f, Square t) : position(p), board(p.board()), from(f), to(t) {
+  Exchange(const cPosition& p, Square f, Square t)
+      : position(p), board(p.board()), toward(attackTable + 128 - t), from(f), to(t) {
     list[WHITE].count = list[BLACK].count = 0;
   }
 
-  // No square comes twice: a direct attacker has nothing between it and to,
-  // and a piece joins by x-ray only behind the one piece in front of it.
-  void Add(Square s) {
-    if (s == from) return;
-    AttackerList& l = list[ColourOf(board[s])];
-    if (l.count == MAX_ATTACKERS) return;
-    l.square[l.count++] = s;
+  static void Append(AttackerList& l, Square s, i32 value) {
+    l.value[l.count] = value;
+    l.square[l.count] = s;
+    ++l.count;
   }
-
-  // s and to are both on the board.
-  bool Reaches(Square s) const { return (AttackInfo(s, to).kinds & attackBit[board[s]]) != 0; }
 
   // The first piece behind s, seen from to, joins when its kind reaches to.
+  // A piece joins by x-ray only behind the one piece in front of it, so no
+  // square comes twice.
   void AddXray(Square s) {
-    const AttackEntry& line = AttackInfo(s, to);
+    const AttackEntry line = toward[s];
     if ((line.kinds & LINE_KINDS) == 0) return;
     Square x = s - line.step;
-    while (board[x] == EMPTY_SQUARE) x -= line.step;
-    if (OnBoard(x) && IsPieceCode(board[x]) && Reaches(x)) Add(x);
+    int code;
+    while ((code = board[x]) == EMPTY_SQUARE) x -= line.step;
+    // Off the board the byte is OFF_BOARD, whose code is out of range; the
+    // codes that are no piece have no attack bits.
+    if (code < 16 && (toward[x].kinds & attackBit[code]) && x != from)
+      Append(list[ColourOf(code)], x, pieceValue[code]);
   }
 
-  bool ClearWay(Square s) const {
-    const int step = AttackInfo(s, to).step;
-    Square x = s + step;
-    while (x != to && board[x] == EMPTY_SQUARE) x += step;
-    return x == to;
+  // The pieces of `code` that attack to, in piece-list order.
+  template <bool SLIDER>
+  void Walk(AttackerList& l, int code) {
+    const u32 bit = attackBit[code];
+    const i32 value = pieceValue[code];
+    for (Square s = position.next(ListHead(code)); s < 120; s = position.next(s)) {
+      const AttackEntry entry = toward[s];
+      if ((entry.kinds & bit) == 0 || s == from) continue;
+      if constexpr (SLIDER) {
+        Square x = s + entry.step;
+        while (x != to && board[x] == EMPTY_SQUARE) x += entry.step;
+        if (x != to) continue;
+      }
+      Append(l, s, value);
+    }
   }
 
-  // Colour c's direct attackers, cheapest kinds first, each kind in the
+  // Colour C's direct attackers, cheapest kinds first, each kind in the
   // order of its piece list.
-  void Collect(Colour c) {
-    const int pawn = c * 8 + PAWN;
+  template <Colour C>
+  void Collect() {
+    constexpr int base = C * 8;
+    AttackerList& l = list[C];
     // Pawns that capture onto to stand one step behind it diagonally; the
     // one 17 away first, which fixes the order among equal attackers.
     for (const int offset : {17, 15}) {
-      const Square s = c == WHITE ? to - offset : to + offset;
-      if (board[s] == pawn) Add(s);
+      const Square s = C == WHITE ? to - offset : to + offset;
+      if (board[s] == base + PAWN && s != from) Append(l, s, pieceValue[base + PAWN]);
     }
-    const u32 knightBit = attackBit[c * 8 + KNIGHT];
-    for (Square s = position.next(ListHead(c * 8 + KNIGHT)); s < 120; s = position.next(s))
-      if (AttackInfo(s, to).kinds & knightBit) Add(s);
-    for (PieceType t = BISHOP; t <= QUEEN; ++t) {
-      const int code = c * 8 + t;
-      const u32 bit = attackBit[code];
-      for (Square s = position.next(ListHead(code)); s < 120; s = position.next(s))
-        if ((AttackInfo(s, to).kinds & bit) && ClearWay(s)) Add(s);
-    }
-    const Square king = position.KingSquare(c);
-    if (king != to && KingDistance(king, to) == 1) Add(king);
+    Walk<false>(l, base + KNIGHT);
+    Walk<true>(l, base + BISHOP);
+    Walk<true>(l, base + ROOK);
+    Walk<true>(l, base + QUEEN);
+    const Square king = position.KingSquare(C);
+    if ((toward[king].kinds & KING_KIND) && king != from) Append(l, king, pieceValue[base + KING]);
   }
 
-  // Removes and returns the cheapest attacker of colour c (the first of that
-  // value in list order); the last entry takes its place.
-  Square TakeCheapest(Colour c) {
+  void Collect(Colour c) {
+    if (c == WHITE) Collect<WHITE>();
+    else Collect<BLACK>();
+  }
+
+  // Removes the cheapest attacker of colour c (the first of that value in
+  // list order; the last entry takes its place) and returns its square.
+  Square TakeCheapest(Colour c, i32& value) {
     AttackerList& l = list[c];
     int best = 0;
+    i32 bestValue = l.value[0];
     for (int i = 1; i < l.count; ++i)
-      if (pieceValue[board[l.square[i]]] < pieceValue[board[l.square[best]]]) best = i;
+      if (l.value[i] < bestValue) {
+        bestValue = l.value[i];
+        best = i;
+      }
     const Square s = l.square[best];
-    l.square[best] = l.square[--l.count];
+    --l.count;
+    l.square[best] = l.square[l.count];
+    l.value[best] = l.value[l.count];
+    value = bestValue;
     return s;
   }
 };
@@ -97,12 +124,14 @@ struct Exchange {
 i32 EvaluateExchange(const cPosition& position, Square from, Square to) {
   if (!OnBoard(from) || !OnBoard(to) || from == to) return 0;
   const u8* board = position.board();
-  if (!IsPieceCode(board[from])) return 0;
+  const int mover = board[from];
+  if (!IsPieceCode(mover)) return 0;
 
   Exchange exchange(position, from, to);
   exchange.AddXray(from);
-  const i32 captured = IsPieceCode(board[to]) ? pieceValue[board[to]] : 0;
-  Colour side = ColourOf(board[from]) ^ 1;
+  const int victim = board[to];
+  const i32 captured = victim < 16 ? pieceValue[victim] : 0;
+  Colour side = ColourOf(mover) ^ 1;
   // Without a reply the capture simply wins what stands there.
   exchange.Collect(side);
   if (exchange.list[side].count == 0) return captured;
@@ -110,13 +139,14 @@ i32 EvaluateExchange(const cPosition& position, Square from, Square to) {
 
   i32 gain[2 * MAX_ATTACKERS + 2];
   gain[0] = captured;
-  i32 onSquare = pieceValue[board[from]];
+  i32 onSquare = pieceValue[mover];
   int n = 1;
   while (exchange.list[side].count > 0) {
-    const Square attacker = exchange.TakeCheapest(side);
+    i32 value;
+    const Square attacker = exchange.TakeCheapest(side, value);
     exchange.AddXray(attacker);
     gain[n] = onSquare - gain[n - 1];
-    onSquare = pieceValue[board[attacker]];
+    onSquare = value;
     side ^= 1;
     ++n;
   }
