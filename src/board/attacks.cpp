@@ -13,36 +13,52 @@ inline Square PawnAttackBase(Square square, Colour colour) { return square - paw
 
 }  // namespace
 
-// Pawns are looked up on the two squares they would attack from, so the walk
-// of the piece list stops where the pawns begin.
+// Pawns are looked up on the two squares they would attack from; the other
+// kinds walk their piece lists, each against the attack table's row for
+// `square`.
 bool IsSquareAttacked(const cPosition& position, Square square, Colour colour) {
   const u8* board = position.board();
-  const int pawn = colour * 8 + PAWN;
-  const Square base = PawnAttackBase(square, colour);
-  if (board[base - 1] == pawn || board[base + 1] == pawn) return true;
-  const int pawnHead = ListHead(pawn);
-  for (int n = position.next(ListHead(colour * 8 + KING)); n != pawnHead; n = position.next(n))
-    if (n < 120 && PieceReaches(board, board[n], n, square)) return true;
+  const int base = colour * 8;
+  const Square pawns = PawnAttackBase(square, colour);
+  if (board[pawns - 1] == base + PAWN || board[pawns + 1] == base + PAWN) return true;
+  const AttackEntry* toward = attackTable + 128 - square;   // toward[s] is AttackInfo(s, square)
+  if (toward[position.KingSquare(colour)].kinds & attackBit[base + KING]) return true;
+  const u32 knight = attackBit[base + KNIGHT];
+  for (Square s = position.next(ListHead(base + KNIGHT)); s < 120; s = position.next(s))
+    if (toward[s].kinds & knight) return true;
+  for (int code = base + BISHOP; code <= base + QUEEN; ++code) {
+    const u32 bit = attackBit[code];
+    for (Square s = position.next(ListHead(code)); s < 120; s = position.next(s)) {
+      const AttackEntry entry = toward[s];
+      if ((entry.kinds & bit) && PathClear(board, s, square, entry.step)) return true;
+    }
+  }
   return false;
 }
 
 bool IsSquareAttackedAfter(const cPosition& position, Square square, Colour colour, Square gone1, Square gone2,
                            Square added) {
   const u8* board = position.board();
-  const int pawn = colour * 8 + PAWN;
-  const Square base = PawnAttackBase(square, colour);
-  for (const Square s : {base - 1, base + 1})
-    if (board[s] == pawn && s != gone1 && s != gone2) return true;
-  const int pawnHead = ListHead(pawn);
-  for (int n = position.next(ListHead(colour * 8 + KING)); n != pawnHead; n = position.next(n)) {
-    if (n >= 120 || n == gone1 || n == gone2) continue;
-    int code = board[n];
-    const AttackEntry& entry = AttackInfo(n, square);
-    if ((entry.kinds & attackBit[code]) == 0) continue;
-    if (sliderKind[code] == 0) return true;
-    Square t = n + entry.step;
-    while (t != square && t != added && (t == gone1 || t == gone2 || board[t] == EMPTY_SQUARE)) t += entry.step;
-    if (t == square) return true;
+  const int base = colour * 8;
+  auto lifted = [&](Square s) { return s == gone1 || s == gone2; };
+  const Square pawns = PawnAttackBase(square, colour);
+  for (const Square s : {pawns - 1, pawns + 1})
+    if (board[s] == base + PAWN && !lifted(s)) return true;
+  const AttackEntry* toward = attackTable + 128 - square;
+  const Square king = position.KingSquare(colour);
+  if ((toward[king].kinds & attackBit[base + KING]) && !lifted(king)) return true;
+  const u32 knight = attackBit[base + KNIGHT];
+  for (Square s = position.next(ListHead(base + KNIGHT)); s < 120; s = position.next(s))
+    if ((toward[s].kinds & knight) && !lifted(s)) return true;
+  for (int code = base + BISHOP; code <= base + QUEEN; ++code) {
+    const u32 bit = attackBit[code];
+    for (Square s = position.next(ListHead(code)); s < 120; s = position.next(s)) {
+      const AttackEntry entry = toward[s];
+      if ((entry.kinds & bit) == 0 || lifted(s)) continue;
+      Square t = s + entry.step;
+      while (t != square && t != added && (lifted(t) || board[t] == EMPTY_SQUARE)) t += entry.step;
+      if (t == square) return true;
+    }
   }
   return false;
 }
@@ -65,7 +81,7 @@ int FindDiscoveredCheck(const cPosition& position, Square square) {
   return LineBehind(position, square, position.KingSquare(colour ^ 1), colour);
 }
 
-bool GivesCheck(const cPosition& position, MoveCode move) {
+bool GivesCheckByLines(const cPosition& position, MoveCode move) {
   const u8* board = position.board();
   Colour side = static_cast<Colour>(position.sideToMove);
   Square enemyKing = position.KingSquare(side ^ 1);
@@ -87,13 +103,11 @@ bool GivesCheck(const cPosition& position, MoveCode move) {
   return false;
 }
 
-bool IsLegal(const cPosition& position, MoveCode move) {
-  // Evasions are generated legal.
-  if (position.checkerCount != 0) return true;
+// Not in check, not a king move, and from shares a line with the king.
+bool IsLegalOnKingLine(const cPosition& position, MoveCode move) {
   Colour side = static_cast<Colour>(position.sideToMove);
   Colour opp = side ^ 1;
   Square to = MoveTo(move);
-  if (MovePiece(move) == KING) return !IsSquareAttacked(position, to, opp);
   const u8* board = position.board();
   Square from = MoveFrom(move);
   Square king = position.KingSquare(side);
