@@ -196,51 +196,74 @@ MoveEntry* GenerateEvasions(const cPosition& position, MoveEntry* list) {
     if (!sliderCheck) return false;
     return AttackInfo(t, king).step == lineStep && (t - checker) * (t - king) < 0;
   };
+  // The squares a move must reach: the checker, then the squares between
+  // it and the king.
+  Square targets[8];
+  int targetCount = 0;
+  targets[targetCount++] = checker;
+  if (sliderCheck)
+    for (Square t = checker + lineStep; t != king; t += lineStep) targets[targetCount++] = t;
+  // A piece's steps run in descending order for white and ascending for
+  // black, and no step of one piece reaches two targets: ordering the hits
+  // by step keeps the order of a walk over the steps.
+  const int stepSign = side == WHITE ? -1 : 1;
 
   for (int p = position.next(king); p != LIST_END; p = position.next(p)) {
     if (p >= 120) continue;
     int code = board[p];
     PieceType type = TypeOf(code);
-    int pin = std::abs(LineBehind(position, p, king, opp));   // the pin of an own piece
-    auto allowed = [pin](int d) { return pin == 0 || std::abs(d) == pin; };
 
     if (type == PAWN) {
       int rank = relativeRank[side][p];
-      if (sliderCheck && allowed(push) && board[p + push] == EMPTY_SQUARE) {
+      bool single = false, dual = false;
+      if (sliderCheck && board[p + push] == EMPTY_SQUARE) {
+        single = hits(p + push);
+        dual = rank == 1 && board[p + 2 * push] == EMPTY_SQUARE && hits(p + 2 * push);
+      }
+      int captureStep = checker - p;
+      bool capture = captureStep == push - 1 || captureStep == push + 1;
+      if (!single && !dual && !capture) continue;
+      int pin = std::abs(LineBehind(position, p, king, opp));   // the pin of an own piece
+      if (pin == 0 || pin == std::abs(push)) {
         if (rank >= 6) {
-          if (hits(p + push)) list = AddPromotions(list, p, p + push, 0);
+          if (single) list = AddPromotions(list, p, p + push, 0);
         } else {
-          if (hits(p + push)) list = Add(list, p, p + push, PAWN);
-          if (rank == 1 && board[p + 2 * push] == EMPTY_SQUARE && hits(p + 2 * push))
-            list = Add(list, p, p + 2 * push, PAWN);
+          if (single) list = Add(list, p, p + push, PAWN);
+          if (dual) list = Add(list, p, p + 2 * push, PAWN);
         }
       }
-      for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
-        Square t = p + *d;
-        if (!allowed(*d) || !IsEnemy(board[t], opp) || !hits(t)) continue;
-        if (relativeRank[side][t] == 7)
-          list = AddPromotions(list, p, t, TypeOf(board[t]));
+      if (capture && (pin == 0 || pin == std::abs(captureStep))) {
+        if (relativeRank[side][checker] == 7)
+          list = AddPromotions(list, p, checker, TypeOf(board[checker]));
         else
-          list = Add(list, p, t, PAWN, TypeOf(board[t]));
+          list = Add(list, p, checker, PAWN, TypeOf(board[checker]));
       }
-    } else if (sliderKind[code] != 0) {
-      for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
-        if (!allowed(*d)) continue;
-        for (Square t = p + *d;; t += *d) {
-          int target = board[t];
-          if (target != EMPTY_SQUARE && !IsEnemy(target, opp)) break;
-          if (hits(t)) list = Add(list, p, t, type, TypeOf(target));
-          if (target != EMPTY_SQUARE) break;
-        }
-      }
-    } else {
-      for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
-        Square t = p + *d;
-        int target = board[t];
-        if (allowed(*d) && (target == EMPTY_SQUARE || IsEnemy(target, opp)) && hits(t))
-          list = Add(list, p, t, type, TypeOf(target));
-      }
+      continue;
     }
+
+    struct Hit {
+      int key;
+      Square to;
+      int step;
+    };
+    Hit found[8];
+    int foundCount = 0;
+    bool slider = sliderKind[code] != 0;
+    for (int i = 0; i < targetCount; ++i) {
+      Square t = targets[i];
+      const AttackEntry& entry = AttackInfo(p, t);
+      if ((entry.kinds & attackBit[code]) == 0) continue;
+      if (slider && !PathClear(board, p, t, entry.step)) continue;
+      Hit hit = {entry.step * stepSign, t, entry.step};
+      int j = foundCount++;
+      for (; j > 0 && found[j - 1].key > hit.key; --j) found[j] = found[j - 1];
+      found[j] = hit;
+    }
+    if (foundCount == 0) continue;
+    int pin = std::abs(LineBehind(position, p, king, opp));   // the pin of an own piece
+    for (int i = 0; i < foundCount; ++i)
+      if (pin == 0 || std::abs(found[i].step) == pin)
+        list = Add(list, p, found[i].to, type, TypeOf(board[found[i].to]));
   }
   return AddEnPassant(position, list, true);
 }
