@@ -155,21 +155,3 @@ void OrderCaptures(const cPosition& position, SearchStackEntry* stack, int ply, 
     entry->sortKey = key;
   }
 }
-
-MoveCode PickNextMove(MoveEntry*& cursor, MoveEntry* end, bool select) {
-  if (!select) return (cursor++)->move;
-  if (cursor >= end) return 0;
-  MoveEntry* best = nullptr;
-  i32 bestKey = KEY_SELECTION_FLOOR;
-  for (MoveEntry* entry = cursor; entry < end; ++entry) {
-    if (entry->sortKey > bestKey) {
-      bestKey = entry->sortKey;
-      best = entry;
-    }
-  }
-  if (!best) return 0;
-  MoveEntry chosen = *best;
-  *best = *cursor;
-  *cursor = chosen;
-  return (cursor++)->move;
-}

@@ -52,7 +52,24 @@ MoveEntry* OrderMovesFirstApart(const cPosition& position, SearchStackEntry* sta
 void FinishCaptureKeys(const cPosition& position, MoveEntry* begin, MoveEntry* end);
 void OrderCaptures(const cPosition& position, SearchStackEntry* stack, int ply, MoveCode first);
 // The next move (best key first while select is set), or 0 when none is left.
-MoveCode PickNextMove(MoveEntry*& cursor, MoveEntry* end, bool select);
+// Inline: it runs for every move of every node.
+inline MoveCode PickNextMove(MoveEntry*& cursor, MoveEntry* end, bool select) {
+  if (!select) return (cursor++)->move;
+  if (cursor >= end) return 0;
+  MoveEntry* best = nullptr;
+  i32 bestKey = KEY_SELECTION_FLOOR;
+  for (MoveEntry* entry = cursor; entry < end; ++entry) {
+    if (entry->sortKey > bestKey) {
+      bestKey = entry->sortKey;
+      best = entry;
+    }
+  }
+  if (!best) return 0;
+  MoveEntry chosen = *best;
+  *best = *cursor;
+  *cursor = chosen;
+  return (cursor++)->move;
+}
 
 // Whether a move's to/from/promotion equal those of `first` (a move from the
 // table carries only those bits); MOVE_NONE and MOVE_NULL match nothing.
