@@ -92,11 +92,22 @@ void cHash::Store(const cPosition& position, i32 score, i32 depth, MoveCode move
   candidate->key.store(position.key, std::memory_order_relaxed);
   candidate->packed.store(flags | move, std::memory_order_relaxed);
   candidate->scoreDepth.store(data, std::memory_order_relaxed);
-  storeCount.fetch_add(1, std::memory_order_relaxed);
+  std::atomic<u32>& count = storeCounts[ownThreadIndex].count;
+  count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+u32 cHash::StoreCount() const {
+  u32 sum = 0;
+  for (const StoreCounter& counter : storeCounts) sum += counter.count.load(std::memory_order_relaxed);
+  return sum;
+}
+
+void cHash::ResetStoreCount() {
+  for (StoreCounter& counter : storeCounts) counter.count.store(0, std::memory_order_relaxed);
 }
 
 bool cHash::Resize(u32 megabytes) {
-  storeCount.store(0, std::memory_order_relaxed);
+  ResetStoreCount();
   u32 count = BucketCountFor(megabytes);
   if (count == bucketCount && table) {
     // Kept from an earlier search: its pages are worth making huge now.
@@ -112,17 +123,17 @@ bool cHash::Resize(u32 megabytes) {
   table = static_cast<HashBucket*>(fresh);
   bucketCount = count;
   hugePagesAsked = false;
-  storeCount.store(0, std::memory_order_relaxed);
+  ResetStoreCount();
   return true;
 }
 
 void cHash::NewSearch() {
   age = static_cast<u8>(age + 1);
-  storeCount.store(0, std::memory_order_relaxed);
+  ResetStoreCount();
 }
 
 void cHash::Clear() {
-  storeCount.store(0, std::memory_order_relaxed);
+  ResetStoreCount();
   ClearZeroed(table, std::size_t{bucketCount} * sizeof(HashBucket));
 }
 
@@ -135,7 +146,7 @@ void cHash::Release() {
 u32 cHash::HashFull() const {
   if (bucketCount == 0) return 0;
   double slots = 4.0 * bucketCount;
-  double stores = storeCount.load(std::memory_order_relaxed);
+  double stores = StoreCount();
   double filled = 1.0 - std::exp(stores * std::log1p(-1.0 / slots));
   return static_cast<u32>(1000.0 * filled);
 }

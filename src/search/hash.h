@@ -7,6 +7,7 @@
 #include "board/position.h"
 #include "platform/relaxed_atomic.h"
 #include "search/score.h"
+#include "search/search_globals.h"
 
 // Move bits kept by the table: to, from and promotion.
 constexpr MoveCode HASH_MOVE_MASK = 0x1FFFF;
@@ -61,7 +62,7 @@ class cHash {
 
   u32 BucketCount() const { return bucketCount; }
   u8 Age() const { return age; }
-  u32 StoreCount() const { return storeCount.load(std::memory_order_relaxed); }
+  u32 StoreCount() const;
   // The entries of a key's bucket, unpacked.
   void ReadBucket(u64 key, HashRecord out[4]) const;
 
@@ -74,7 +75,14 @@ class cHash {
   u32 bucketCount = 0;
   bool hugePagesAsked = false;
   u8 age = 0;
-  std::atomic<u32> storeCount{0};
+  // New entries stored in this search, counted per search thread in lines
+  // of their own: one shared counter beside the table pointer stalled every
+  // probe and store of all threads.
+  struct alignas(64) StoreCounter {
+    std::atomic<u32> count{0};
+  };
+  StoreCounter storeCounts[MAX_THREADS];
+  void ResetStoreCount();
 };
 
 extern cHash theHash;

@@ -6,6 +6,7 @@ SearchLimits searchLimits;
 SearchProgress searchProgress;
 
 ThreadCounters threadCounters[MAX_THREADS];
+thread_local int ownThreadIndex = 0;
 
 u64 NodeCount() {
   u64 sum = 0;

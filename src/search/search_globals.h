@@ -61,3 +61,7 @@ inline void CountNode(int thread) {
   n.store(n.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 u64 NodeCount();
+
+// The search thread the calling thread is: set once by each worker; 0 for
+// the command thread and any other thread.
+extern thread_local int ownThreadIndex;

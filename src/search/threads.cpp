@@ -16,16 +16,21 @@
 
 ThreadSlot threadSlots[MAX_THREADS];
 SplitPoint splitPoints[SPLIT_POINT_COUNT];
-std::atomic<int> splitPointCount[MAX_THREADS];
-Lock splitLock;
-Lock outputLock;
+alignas(64) std::atomic<int> splitPointCount[MAX_THREADS];
+// The split lock changes hands at every split and join: in a line of its
+// own, so that threads reading the split point counts beside it in their
+// split test do not miss on it each time.
+alignas(64) Lock splitLock;
+alignas(64) Lock outputLock;
 
 namespace {
 
 // The command thread waiting at its split point polls at least this often.
 constexpr i64 WAIT_POLL_MS = 5;
 
-std::atomic<int> activeThreads{1};
+// Read by every idle thread on every round of its wait: in a line of its
+// own, away from globals the searching threads write.
+alignas(64) std::atomic<int> activeThreads{1};
 std::atomic<bool> threadsExit{false};
 bool workersStarted = false;   // command thread only
 
@@ -119,7 +124,10 @@ void WakeThread(int thread) {
   if (threadSlots[thread].sleeping.load(std::memory_order_seq_cst)) threadEvents[thread].Set();
 }
 
-void WorkerThreadMain(int index) { ThreadLoop(index, nullptr); }
+void WorkerThreadMain(int index) {
+  ownThreadIndex = index;
+  ThreadLoop(index, nullptr);
+}
 
 void ThreadLoop(int thread, SplitPoint* waitFor) {
   ThreadSlot& slot = threadSlots[thread];
