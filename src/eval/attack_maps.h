@@ -33,8 +33,10 @@ constexpr u64 SquareBit(Square s) { return u64{1} << ToSquare64(s); }
 // Bit count. Functions that count bits in hot loops carry BIT_COUNT_CLONES:
 // they are compiled once more for processors with a popcount instruction and
 // the loader picks the version that fits the machine; elsewhere the count is
-// the compiler's portable routine.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__)
+// the compiler's portable routine. Not under ThreadSanitizer: the loader runs
+// the version picker before the sanitizer's runtime is up, and the
+// instrumented picker crashes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__) && !defined(__SANITIZE_THREAD__)
 #define BIT_COUNT_CLONES __attribute__((target_clones("popcnt", "default")))
 #else
 #define BIT_COUNT_CLONES
