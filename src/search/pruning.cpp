@@ -6,6 +6,7 @@
 #include "board/engine_params.h"
 #include "board/exchange.h"
 #include "board/movegen.h"
+#include "board/reach.h"
 #include "eval/pawns.h"
 #include "search/order.h"
 
@@ -29,15 +30,42 @@ bool CaptureThreat(const cPosition& position, Square from, Square to, Colour vic
   return EvaluateExchange(position, from, to) >= margin;
 }
 
-// The first non-empty square from `from` (exclusive) along `step`.
-Square FirstOccupied(const u8* board, Square from, int step) {
-  Square s = from + step;
-  while (board[s] == EMPTY_SQUARE) s += step;
-  return s;
-}
-
 u64 Good(const ButterflyCounter& counter) { return counter.good.load(std::memory_order_relaxed); }
 u64 Bad(const ButterflyCounter& counter) { return counter.bad.load(std::memory_order_relaxed); }
+
+// Colour c's threats against the one piece of o on t, worth value (at least
+// the margin): the attackers of t are found from the attack table's row for
+// t instead of walking every attacker's steps.
+bool ThreatAgainst(const cPosition& position, Colour c, i32 margin, Square t, i32 value) {
+  const u8* board = position.board();
+  const AttackEntry* toward = attackTable + 128 - t;   // toward[s] is AttackInfo(s, t)
+  const int pawn = MakePieceCode(c, PAWN);
+  for (const i32* d = pieceDirections[pawn]; *d; ++d) {
+    const Square s = t - *d;
+    if (board[s] == pawn && (value - 256 >= margin || EvaluateExchange(position, s, t) >= margin)) return true;
+  }
+  const int knight = MakePieceCode(c, KNIGHT);
+  for (Square s = position.next(ListHead(knight)); s < 120; s = position.next(s))
+    if ((toward[s].kinds & attackBit[knight]) && (value - 768 >= margin || EvaluateExchange(position, s, t) >= margin))
+      return true;
+  struct SliderKind {
+    PieceType type;
+    i32 value;
+    bool exchangeOnly;
+  };
+  constexpr SliderKind sliders[] = {{BISHOP, 768, false}, {ROOK, 1280, false}, {QUEEN, 0, true}};
+  for (const SliderKind& kind : sliders) {
+    const int code = MakePieceCode(c, kind.type);
+    for (Square s = position.next(ListHead(code)); s < 120; s = position.next(s)) {
+      const AttackEntry entry = toward[s];
+      if ((entry.kinds & attackBit[code]) == 0 || !PathClear(board, s, t, entry.step)) continue;
+      if ((!kind.exchangeOnly && value - kind.value >= margin) || EvaluateExchange(position, s, t) >= margin)
+        return true;
+    }
+  }
+  return (toward[position.KingSquare(c)].kinds & attackBit[MakePieceCode(c, KING)]) &&
+         !IsSquareAttacked(position, t, c ^ 1);
+}
 
 }  // namespace
 
@@ -45,6 +73,20 @@ bool ThreatExists(const cPosition& position, Colour c, i32 margin) {
   if (margin < 1) return true;
   const Colour o = c ^ 1;
   const u8* board = position.board();
+
+  // Above a minor piece's value only rooks, queens and the king can be
+  // worth the margin: look from those few victims at their attackers.
+  if (margin > 768) {
+    for (int node = position.next(ListHead(MakePieceCode(c, PAWN))); node < 120; node = position.next(node))
+      if (relativeRank[c][node] == 6) return true;
+    for (PieceType type = KING; type >= ROOK; --type) {
+      const int code = MakePieceCode(o, type);
+      if (pieceValue[code] < margin) break;
+      for (Square t = position.next(ListHead(code)); t < 120; t = position.next(t))
+        if (ThreatAgainst(position, c, margin, t, pieceValue[code])) return true;
+    }
+    return false;
+  }
 
   for (int node = position.next(ListHead(MakePieceCode(c, PAWN))); node < 120; node = position.next(node)) {
     const Square s = node;

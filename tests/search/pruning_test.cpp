@@ -1,10 +1,16 @@
 // The pruning, reduction and extension predicates on small positions.
+#include <random>
+#include <vector>
+
+#include "board/attacks.h"
 #include "board/engine_params.h"
+#include "board/exchange.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "search/order.h"
 #include "search/pruning.h"
 #include "search_fixture.h"
+#include "uci/bench.h"
 
 namespace {
 
@@ -78,6 +84,66 @@ TEST_F(PruningTest, ThreatsTable) {
       {"8/8/8/8/8/8/4p3/4K2k w - - 0 1", WHITE, 256, true},     // undefended pawn next to the king
   };
   for (const auto& c : cases) EXPECT_EQ(ThreatExists(LoadFen(c.fen), c.colour, c.margin), c.threat) << c.fen;
+}
+
+// The threat rules written out as they read: every piece of c in list order,
+// every square it attacks, the victim there judged by value and exchange.
+bool ThreatByTheRules(const cPosition& position, Colour c, i32 margin) {
+  if (margin < 1) return true;
+  const Colour o = c ^ 1;
+  auto victim = [&](Square t) {
+    const int code = position.at(t);
+    return code != EMPTY_SQUARE && code != OFF_BOARD && ColourOf(code) == o ? pieceValue[code] : 0;
+  };
+  auto threat = [&](Square s, Square t, i32 attacker, bool exchangeOnly) {
+    const i32 value = victim(t);
+    if (value < margin) return false;
+    return (!exchangeOnly && value - attacker >= margin) || EvaluateExchange(position, s, t) >= margin;
+  };
+  for (PieceType type : {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING}) {
+    const int code = MakePieceCode(c, type);
+    for (int s = position.next(ListHead(code)); s < 120; s = position.next(s)) {
+      if (type == PAWN && relativeRank[c][s] == 6) return true;
+      for (const i32* d = pieceDirections[code]; *d; ++d) {
+        Square t = s + *d;
+        if (sliderKind[code] != 0)
+          while (OnBoard(t) && position.at(t) == EMPTY_SQUARE) t += *d;
+        if (!OnBoard(t)) continue;
+        if (type == KING) {
+          if (victim(t) >= margin && !IsSquareAttacked(position, t, o)) return true;
+          continue;
+        }
+        const i32 attacker = type == PAWN ? 256 : type == ROOK ? 1280 : 768;
+        if (threat(s, t, attacker, type == QUEEN)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+TEST_F(PruningTest, ThreatsAgreeWithTheRulesOnRandomPositions) {
+  const i32 margins[] = {1, 100, 255, 256, 257, 512, 767, 768, 769, 1000, 1279, 1280, 1281,
+                         2000, 2303, 2304, 2305, 3000, 4095, 4096, 4097, 9000};
+  std::mt19937 random(2024);
+  int threats = 0, compared = 0;
+  for (const BenchPosition& bench : benchPositions) {
+    cPosition position = LoadFen(bench.fen);
+    for (int ply = 0; ply < 40; ++ply) {
+      for (Colour c : {WHITE, BLACK})
+        for (i32 margin : margins) {
+          const bool expected = ThreatByTheRules(position, c, margin);
+          ASSERT_EQ(ThreatExists(position, c, margin), expected) << bench.fen << " ply " << ply << " " << margin;
+          threats += expected;
+          ++compared;
+        }
+      const std::vector<MoveCode> moves = LegalMoves(position);
+      if (moves.empty()) break;
+      MoveUndo undo;
+      MakeMove(position, moves[random() % moves.size()], undo);
+    }
+  }
+  EXPECT_GT(threats, compared / 10);
+  EXPECT_LT(threats, compared - compared / 10);
 }
 
 TEST_F(PruningTest, StaticNullMoveNeverInTheFirstPliesNorAfterExtensions) {
