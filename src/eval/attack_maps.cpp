@@ -3,6 +3,10 @@
 // that go down), with no loop over the squares.
 #include "eval/attack_maps.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int FILE_STEP[8] = {0, 1, 1, -1, 0, -1, -1, 1};   // N NE E NW, then S SW W SE
@@ -15,7 +19,6 @@ constexpr u64 FILE_H = FILE_A << 7;
 
 struct Tables {
   u64 ray[8][64] = {};   // from the square (itself excluded) to the edge; rays 0-3 go up the index
-  u64 rayByLeadingZeros[8][64] = {};   // ray[d][63 - z]: indexed by the bit scan's own result
   u64 knight[64] = {};
   u64 king[64] = {};
   u64 zone[2][64] = {};
@@ -30,7 +33,6 @@ struct Tables {
       for (int d = 0; d < 8; ++d) {
         for (int f = file + FILE_STEP[d], r = rank + RANK_STEP[d]; Inside(f, r); f += FILE_STEP[d], r += RANK_STEP[d])
           ray[d][s] |= Bit(f, r);
-        rayByLeadingZeros[d][63 - s] = ray[d][s];
       }
       for (const auto& step : knightSteps) knight[s] |= Bit(file + step[0], rank + step[1]);
       for (int df = -1; df <= 1; ++df)
@@ -48,12 +50,13 @@ constexpr Tables tables;
 // first) square is empty, so nothing is cut.
 inline u64 Up(int d, int s, u64 occupied) {
   const u64 ray = tables.ray[d][s];
-  return ray ^ tables.ray[d][__builtin_ctzll((ray & occupied) | (u64{1} << 63))];
+  return ray ^ tables.ray[d][static_cast<unsigned>(__builtin_ctzll((ray & occupied) | (u64{1} << 63)))];
 }
 
 inline u64 Down(int d, int s, u64 occupied) {
   const u64 ray = tables.ray[d][s];
-  return ray ^ tables.rayByLeadingZeros[d][__builtin_clzll((ray & occupied) | 1)];
+  // 63 ^ leading zeros is the highest bit's index: one reverse bit scan.
+  return ray ^ tables.ray[d][static_cast<unsigned>(63 ^ __builtin_clzll((ray & occupied) | 1))];
 }
 
 inline u64 BishopAttacks(int s, u64 occupied) {
@@ -65,23 +68,69 @@ inline u64 RookAttacks(int s, u64 occupied) {
   return Up(NORTH, s, occupied) | Up(EAST, s, occupied) | Down(SOUTH, s, occupied) | Down(WEST, s, occupied);
 }
 
-// The pawns of c from the pawn file masks (byte f: the ranks holding a pawn
-// on file f), by the 8x8 bit transpose, with no walk of the pawn list.
-inline u64 PawnSet(const cPosition& position, Colour c) {
-  const u8* files = position.pawnFiles(c);
-  u64 x = 0;
-  for (int f = 0; f < 8; ++f) x |= u64{files[f]} << (8 * f);
-  u64 t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
-  x ^= t ^ (t << 7);
-  t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
-  x ^= t ^ (t << 14);
-  t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
-  return x ^ t ^ (t << 28);
+// The men and the pawns of each colour. On the board a white man is a byte
+// of 1 to 6, a black one of 9 to 14 (bit 3 set) and an empty square is 16
+// (bit 4 set); with SSE2 two ranks are read at a time, a bit of each byte
+// moved to its sign bit and gathered.
+inline void ReadMen(const cPosition& position, u64 men[2], u64 pawns[2]) {
+#if defined(__SSE2__)
+  const u8* board = position.board();
+  const __m128i whitePawn = _mm_set1_epi8(WHITE_PAWN), blackPawn = _mm_set1_epi8(BLACK_PAWN);
+  u64 empty = 0, black = 0, whitePawns = 0, blackPawns = 0;
+  for (int r = 0; r < 8; r += 2) {
+    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(board + 16 * r));
+    const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(board + 16 * r + 16));
+    const __m128i ranks = _mm_unpacklo_epi64(low, high);
+    const int shift = 8 * r;
+    empty |= u64{static_cast<u16>(_mm_movemask_epi8(_mm_slli_epi64(ranks, 3)))} << shift;
+    black |= u64{static_cast<u16>(_mm_movemask_epi8(_mm_slli_epi64(ranks, 4)))} << shift;
+    whitePawns |= u64{static_cast<u16>(_mm_movemask_epi8(_mm_cmpeq_epi8(ranks, whitePawn)))} << shift;
+    blackPawns |= u64{static_cast<u16>(_mm_movemask_epi8(_mm_cmpeq_epi8(ranks, blackPawn)))} << shift;
+  }
+  men[WHITE] = ~(empty | black);
+  men[BLACK] = black;
+  pawns[WHITE] = whitePawns;
+  pawns[BLACK] = blackPawns;
+#else
+  for (Colour c = WHITE; c <= BLACK; ++c) {
+    u64 set = 0;
+    for (int node = ListHead(c * 8 + KING); node != ListHead(c * 8 + PAWN); node = position.next(node))
+      if (node < 120) set |= SquareBit(node);
+    u64 pawnSet = 0;
+    for (Square s = position.next(ListHead(c * 8 + PAWN)); s < 120; s = position.next(s)) pawnSet |= SquareBit(s);
+    men[c] = set | pawnSet;
+    pawns[c] = pawnSet;
+  }
+#endif
 }
 
 inline u64 PawnAttacks(Colour c, u64 pawns) {
   return c == WHITE ? ((pawns << 7) & ~FILE_H) | ((pawns << 9) & ~FILE_A)
                     : ((pawns >> 9) & ~FILE_H) | ((pawns >> 7) & ~FILE_A);
+}
+
+template <PieceType T>
+inline u64 KindAttacks(int s, u64 occupied) {
+  if constexpr (T == KNIGHT) return tables.knight[s];
+  else if constexpr (T == BISHOP) return BishopAttacks(s, occupied);
+  else if constexpr (T == ROOK) return RookAttacks(s, occupied);
+  else return BishopAttacks(s, occupied) | RookAttacks(s, occupied);
+}
+
+// The knights, bishops, rooks or queens of c with their attack sets into the
+// list from n on; returns the next free place.
+template <PieceType T>
+inline int ListKind(const cPosition& position, Colour c, u64 occupied, PieceAttacks* piece, int n, u64& attacked) {
+  for (Square s = position.next(ListHead(c * 8 + T)); s < 120; s = position.next(s)) {
+    if (n == MAX_LISTED_PIECES) break;
+    const u64 attacks = KindAttacks<T>(ToSquare64(s), occupied);
+    piece[n].attacks = attacks;
+    piece[n].square = s;
+    piece[n].type = T;
+    attacked |= attacks;
+    ++n;
+  }
+  return n;
 }
 
 }  // namespace
@@ -90,46 +139,21 @@ u64 KingNeighbours(int s64) { return tables.king[s64]; }
 u64 KingZone(Colour c, int s64) { return tables.zone[c][s64]; }
 
 void BuildAttackMaps(const cPosition& position, AttackMaps& maps) {
-  for (Colour c = WHITE; c <= BLACK; ++c) {
-    const u64 pawns = PawnSet(position, c);
-    u64 all = pawns;
-    const Square king = position.KingSquare(c);
-    if (king < 120) all |= SquareBit(king);
-    int n = 0;
-    for (PieceType t = KNIGHT; t <= QUEEN; ++t) {
-      maps.first[c][t] = static_cast<u8>(n);
-      for (Square s = position.next(ListHead(c * 8 + t)); s < 120; s = position.next(s)) {
-        all |= SquareBit(s);
-        if (n < MAX_LISTED_PIECES) maps.piece[c][n].square = s, maps.piece[c][n++].type = t;
-      }
-    }
-    maps.first[c][KING] = static_cast<u8>(n);
-    maps.pieces[c] = all;
-    maps.pawns[c] = pawns;
-  }
-
+  ReadMen(position, maps.pieces, maps.pawns);
   const u64 occupied = maps.pieces[WHITE] | maps.pieces[BLACK];
   for (Colour c = WHITE; c <= BLACK; ++c) {
-    u64 attacked = PawnAttacks(c, maps.pawns[c]);
     PieceAttacks* piece = maps.piece[c];
-    const u8* first = maps.first[c];
-    for (int i = first[KNIGHT]; i < first[BISHOP]; ++i) {
-      piece[i].attacks = tables.knight[ToSquare64(piece[i].square)];
-      attacked |= piece[i].attacks;
-    }
-    for (int i = first[BISHOP]; i < first[ROOK]; ++i) {
-      piece[i].attacks = BishopAttacks(ToSquare64(piece[i].square), occupied);
-      attacked |= piece[i].attacks;
-    }
-    for (int i = first[ROOK]; i < first[QUEEN]; ++i) {
-      piece[i].attacks = RookAttacks(ToSquare64(piece[i].square), occupied);
-      attacked |= piece[i].attacks;
-    }
-    for (int i = first[QUEEN]; i < first[KING]; ++i) {
-      const int s = ToSquare64(piece[i].square);
-      piece[i].attacks = BishopAttacks(s, occupied) | RookAttacks(s, occupied);
-      attacked |= piece[i].attacks;
-    }
+    u8* first = maps.first[c];
+    u64 attacked = PawnAttacks(c, maps.pawns[c]);
+    const int bishops = ListKind<KNIGHT>(position, c, occupied, piece, 0, attacked);
+    const int rooks = ListKind<BISHOP>(position, c, occupied, piece, bishops, attacked);
+    const int queens = ListKind<ROOK>(position, c, occupied, piece, rooks, attacked);
+    const int end = ListKind<QUEEN>(position, c, occupied, piece, queens, attacked);
+    first[KNIGHT] = 0;
+    first[BISHOP] = static_cast<u8>(bishops);
+    first[ROOK] = static_cast<u8>(rooks);
+    first[QUEEN] = static_cast<u8>(queens);
+    first[KING] = static_cast<u8>(end);
     maps.attacked[c] = attacked;
   }
 }
