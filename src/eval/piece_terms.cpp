@@ -54,11 +54,6 @@ struct PieceContext {
   bool Loses(Square from, Square to) const { return EvaluateExchange(position, Rel(from), Rel(to)) < 0; }
 };
 
-// Empty squares and enemy men the piece hits, less the own pawns that block it.
-inline int Mobility(const AttackMaps& maps, Colour c, u64 attacks) {
-  return std::max(PopCount(attacks & ~maps.pieces[c]) - PopCount(attacks & maps.pawns[c]), 0);
-}
-
 // A knight or bishop on d3/e3 in front of its own centre pawn.
 bool BlocksCentrePawn(const PieceContext& ctx, Square s) {
   const Square seen = s ^ ctx.mirror;
@@ -88,6 +83,12 @@ i32 CornerBishop(const PieceContext& ctx, Square s) {
   return ctx.Is(diagonal, ctx.ownPawn) ? 100 : 50;
 }
 
+// A rook on the side of its own king away from the centre.
+inline bool BesideKingAwayFromCentre(Square king, Square s) {
+  const int kingFile = FileOf(king), rookFile = FileOf(s);
+  return kingFile >= 4 ? rookFile > kingFile : rookFile < kingFile;
+}
+
 // A rook shut in by its own king on the side away from the centre.
 void TrappedRook(const PieceContext& ctx, Square s, int m, u8 open, ColourTerms& terms) {
   const Square king = ctx.position.KingSquare(ctx.c);
@@ -114,16 +115,25 @@ BIT_COUNT_CLONES void EvaluatePieces(const cPosition& position, Colour c, const 
   terms.undeveloped[c] = 0;
 
   const PieceAttacks* piece = maps.piece[c];
-  const u8* first = maps.first[c];
+  const int bishops = maps.first[c][BISHOP], rooks = maps.first[c][ROOK], queens = maps.first[c][QUEEN],
+            end = maps.first[c][KING];
+  const u64 notOwn = ~maps.pieces[c], ownPawns = maps.pawns[c];
+  // Empty squares and enemy men the piece hits, less the own pawns that block
+  // it. A piece hits at most 8 (knight), 13, 14 or 27 squares, so the count
+  // indexes its mobility table directly.
+  auto mobility = [notOwn, ownPawns](u64 attacks) {
+    return std::max(PopCount(attacks & notOwn) - PopCount(attacks & ownPawns), 0);
+  };
 
   const int knight = c * 8 + KNIGHT;
-  for (int i = first[KNIGHT]; i < first[BISHOP]; ++i) {
+  int i = 0;
+  for (; i < bishops; ++i) {
     const Square s = piece[i].square;
     if (rel[s] == 0) terms.undeveloped[c] += 2;
     if (BlocksCentrePawn(ctx, s)) terms.pieceMiddle[c] -= BLOCKED_CENTRE_PAWN;
-    const int m = Mobility(maps, c, piece[i].attacks);
-    terms.middleMobility[c] += Clamped(knightMobility, m);
-    terms.endMobility[c] += Clamped(knightMobility, m);
+    const int m = mobility(piece[i].attacks);
+    terms.middleMobility[c] += knightMobility[m];
+    terms.endMobility[c] += knightMobility[m];
     if (m <= 2 && pieceSquareTable[knight][s] < 10) terms.lowMobilityCount[c] += 1;
     if (IsOutpostSquare(position, s, c)) {
       const i32 v = KnightOutpost(position, s, c);
@@ -132,13 +142,13 @@ BIT_COUNT_CLONES void EvaluatePieces(const cPosition& position, Colour c, const 
     }
   }
 
-  for (int i = first[BISHOP]; i < first[ROOK]; ++i) {
+  for (; i < rooks; ++i) {
     const Square s = piece[i].square;
     terms.bishopSquares[c] |= ((RankOf(s) + FileOf(s)) & 1) + 1;
     if (BlocksCentrePawn(ctx, s)) terms.pieceMiddle[c] -= BLOCKED_CENTRE_PAWN;
-    const int m = Mobility(maps, c, piece[i].attacks);
-    terms.middleMobility[c] += Clamped(bishopMobility, m);
-    terms.endMobility[c] += Clamped(bishopMobility, m);
+    const int m = mobility(piece[i].attacks);
+    terms.middleMobility[c] += bishopMobility[m];
+    terms.endMobility[c] += bishopMobility[m];
     if (m <= 2) terms.lowMobilityCount[c] += 1;
     if (rel[s] == 0) terms.undeveloped[c] += m <= 2 ? 2 : 1;
     if (m <= 3) {
@@ -153,16 +163,16 @@ BIT_COUNT_CLONES void EvaluatePieces(const cPosition& position, Colour c, const 
   }
 
   const u8 open = entry.fileFlags[c];
-  for (int i = first[ROOK]; i < first[QUEEN]; ++i) {
+  for (; i < queens; ++i) {
     const Square s = piece[i].square;
-    const int m = Mobility(maps, c, piece[i].attacks);
-    terms.middleMobility[c] += Clamped(rookMobilityMiddle, m);
-    terms.endMobility[c] += Clamped(rookMobilityEnd, m);
+    const int m = mobility(piece[i].attacks);
+    terms.middleMobility[c] += rookMobilityMiddle[m];
+    terms.endMobility[c] += rookMobilityEnd[m];
     const bool openFile = ((open >> FileOf(s)) & 1) != 0;
     if (m <= 3 && !openFile) terms.lowMobilityCount[c] += 1;
     if (rel[s] >= 6) terms.seventhCount[c] += 2;
     if (openFile) terms.pieceBoth[c] += ROOK_OPEN_FILE;
-    else if (m <= 4) TrappedRook(ctx, s, m, open, terms);
+    else if (m <= 4 && BesideKingAwayFromCentre(position.KingSquare(c), s)) TrappedRook(ctx, s, m, open, terms);
     if (IsOutpostSquare(position, s, c)) {
       const i32 v = RookOutpost(position, s, c);
       terms.pieceMiddle[c] += v;
@@ -170,14 +180,14 @@ BIT_COUNT_CLONES void EvaluatePieces(const cPosition& position, Colour c, const 
     }
   }
 
-  for (int i = first[QUEEN]; i < first[KING]; ++i) {
+  for (; i < end; ++i) {
     const Square s = piece[i].square;
     if (rel[s] >= 6) terms.seventhCount[c] += 1;
     // An early queen sortie while minor pieces and rooks still sit at home.
     if (rel[s] != 0) terms.pieceMiddle[c] -= 8 * terms.undeveloped[c];
-    const int m = Mobility(maps, c, piece[i].attacks);
-    terms.middleMobility[c] += Clamped(queenMobilityMiddle, m);
-    terms.endMobility[c] += Clamped(queenMobilityEnd, m);
+    const int m = mobility(piece[i].attacks);
+    terms.middleMobility[c] += queenMobilityMiddle[m];
+    terms.endMobility[c] += queenMobilityEnd[m];
   }
 
   terms.development[c] = Clamped(developmentPenalty, terms.undeveloped[c]);
