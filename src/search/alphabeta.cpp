@@ -184,7 +184,10 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
   i32 movesSearched = 0;
   MoveEntry* cursor = e.moves;
   while (alpha < beta) {
-    if (ThreadStopped(thread) || cursor >= child.moves) break;
+    // The stop is tested before each search, not at each pick: it is raised
+    // by the poll at a node's entry (or by another thread), and a move that
+    // is skipped changes nothing that a stopped node would keep.
+    if (cursor >= child.moves) break;
     MoveCode move;
     if (firstEntry) {
       // Where the pick would put it: no other key reaches the first move's.
@@ -215,6 +218,7 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
         if (prune && !GivesCheck(position, move)) continue;
       }
 
+      if (ThreadStopped(thread)) break;
       e.currentMove = move;
       MoveUndo undo;
       MakeMove(position, move, undo);

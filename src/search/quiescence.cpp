@@ -96,7 +96,7 @@ i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha,
   MoveEntry* cursor = e.moves;
   int count = 0;
   while (alpha < beta) {
-    if (ThreadStopped(thread) || cursor >= end) break;
+    if (cursor >= end) break;
     const MoveCode move = PickNextMove(cursor, end, count < 4);
     if (move == 0) break;
     if (deltaPruning && MoveGain(position, move) + e.staticEval < alpha - margin && MovePromotion(move) == 0 &&
@@ -106,6 +106,7 @@ i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha,
     if (!e.inCheck && pieceValue[MovePiece(move)] > pieceValue[MoveCaptured(move)] &&
         EvaluateExchange(position, MoveFrom(move), MoveTo(move)) < 0)
       continue;
+    if (ThreadStopped(thread)) break;
     ++count;
     e.currentMove = move;
     MoveUndo undo;
@@ -131,11 +132,12 @@ i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha,
     cursor = e.moves;
     int checks = 0;
     while (alpha < beta) {
-      if (ThreadStopped(thread) || cursor >= end) break;
+      if (cursor >= end) break;
       const MoveCode move = PickNextMove(cursor, end, checks < 4);
       if (move == 0) break;
       if (!IsLegalMove(position, move)) continue;
       if (EvaluateExchange(position, MoveFrom(move), MoveTo(move)) != 0) continue;   // the checker must not be lost
+      if (ThreadStopped(thread)) break;
       ++checks;
       e.currentMove = move;
       MoveUndo undo;
