@@ -153,3 +153,52 @@ i32 EvaluateExchange(const cPosition& position, Square from, Square to) {
   for (int k = n - 2; k >= 0; --k) gain[k] = std::min(gain[k], -gain[k + 1]);
   return gain[0];
 }
+
+// The folded gains of EvaluateExchange meet the threshold exactly when the
+// first capture's gain does (gain[0] >= threshold), the reply's gain does
+// not rise above -threshold or the capture after it meets the threshold
+// again, and so on down the sequence. Each gain is known before the capture
+// that makes it is looked for: when it settles the answer, a missing
+// attacker would have settled it the same way.
+bool ExchangeAtLeast(const cPosition& position, Square from, Square to, i32 threshold) {
+  if (!OnBoard(from) || !OnBoard(to) || from == to) return 0 >= threshold;
+  const u8* board = position.board();
+  const int mover = board[from];
+  if (!IsPieceCode(mover)) return 0 >= threshold;
+
+  const int victim = board[to];
+  i32 gain = victim < 16 ? pieceValue[victim] : 0;
+  if (gain < threshold) return false;
+  Exchange exchange(position, from, to);
+  i32 onSquare = pieceValue[mover];
+  Colour side = ColourOf(mover) ^ 1;
+  Square pendingXray = -1;
+  for (int n = 1;; ++n) {
+    gain = onSquare - gain;
+    const bool reply = (n & 1) != 0;   // the opponent of the first mover captures
+    if (reply ? gain <= -threshold : gain < threshold) return reply;
+    // The lists in EvaluateExchange's order: the x-ray behind from, then
+    // both sides' direct attackers, then the x-rays that captures uncover.
+    if (n == 1) {
+      // A pawn is the cheapest reply there can be (what an x-ray brings is a
+      // slider): when one is there and taking back with it already settles
+      // the answer, nothing else needs looking at.
+      const int pawn = side * 8 + PAWN;
+      const Square pawns = to - pawnPush[side];
+      if (pieceValue[pawn] - gain < threshold && (board[pawns - 1] == pawn || board[pawns + 1] == pawn))
+        return false;
+      exchange.AddXray(from);
+      exchange.Collect(side);
+    } else if (n == 2) {
+      exchange.Collect(side);
+      exchange.AddXray(pendingXray);
+    }
+    if (exchange.list[side].count == 0) return reply;
+    i32 value;
+    const Square attacker = exchange.TakeCheapest(side, value);
+    if (n == 1) pendingXray = attacker;
+    else exchange.AddXray(attacker);
+    onSquare = value;
+    side ^= 1;
+  }
+}

@@ -27,7 +27,7 @@ bool CaptureThreat(const cPosition& position, Square from, Square to, Colour vic
   i32 value = VictimValue(position, to, victims);
   if (value < margin) return false;
   if (!exchangeOnly && value - attackerValue >= margin) return true;
-  return EvaluateExchange(position, from, to) >= margin;
+  return ExchangeAtLeast(position, from, to, margin);
 }
 
 u64 Good(const ButterflyCounter& counter) { return counter.good.load(std::memory_order_relaxed); }
@@ -42,11 +42,11 @@ bool ThreatAgainst(const cPosition& position, Colour c, i32 margin, Square t, i3
   const int pawn = MakePieceCode(c, PAWN);
   for (const i32* d = pieceDirections[pawn]; *d; ++d) {
     const Square s = t - *d;
-    if (board[s] == pawn && (value - 256 >= margin || EvaluateExchange(position, s, t) >= margin)) return true;
+    if (board[s] == pawn && (value - 256 >= margin || ExchangeAtLeast(position, s, t, margin))) return true;
   }
   const int knight = MakePieceCode(c, KNIGHT);
   for (Square s = position.next(ListHead(knight)); s < 120; s = position.next(s))
-    if ((toward[s].kinds & attackBit[knight]) && (value - 768 >= margin || EvaluateExchange(position, s, t) >= margin))
+    if ((toward[s].kinds & attackBit[knight]) && (value - 768 >= margin || ExchangeAtLeast(position, s, t, margin)))
       return true;
   struct SliderKind {
     PieceType type;
@@ -59,7 +59,7 @@ bool ThreatAgainst(const cPosition& position, Colour c, i32 margin, Square t, i3
     for (Square s = position.next(ListHead(code)); s < 120; s = position.next(s)) {
       const AttackEntry entry = toward[s];
       if ((entry.kinds & attackBit[code]) == 0 || !PathClear(board, s, t, entry.step)) continue;
-      if ((!kind.exchangeOnly && value - kind.value >= margin) || EvaluateExchange(position, s, t) >= margin)
+      if ((!kind.exchangeOnly && value - kind.value >= margin) || ExchangeAtLeast(position, s, t, margin))
         return true;
     }
   }

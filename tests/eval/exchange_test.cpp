@@ -164,6 +164,42 @@ TEST_F(ExchangeTest, AgreesWithTheLongWayOnRandomPositions) {
   EXPECT_GT(compared, ByEffort(2000000L, 100000L));
 }
 
+// The threshold form against the full value: every generated move at
+// thresholds around every piece value and trade, and every piece to every
+// square at the signs' thresholds.
+TEST_F(ExchangeTest, ThresholdFormAgreesWithTheValue) {
+  const i32 thresholds[] = {-9000, -4096, -3328, -2304, -2048, -1536, -1281, -1280, -1279, -1024, -768, -767,
+                            -512,  -257,  -256,  -255,  -1,    0,     1,     255,   256,   257,   512,   767,
+                            768,   769,   1024,  1280,  1536,  2048,  2304,  2305,  3328,  4096,  4097,  9000};
+  long compared = 0;
+  for (const cPosition& position : RandomPlayPositions(ByEffort(30, 6), ByEffort(80, 40), 23)) {
+    MoveEntry moves[MAX_MOVES];
+    MoveEntry* end = GenerateMoves(position, moves);
+    for (MoveEntry* m = moves; m != end; ++m) {
+      const Square from = MoveFrom(m->move), to = MoveTo(m->move);
+      const i32 value = EvaluateExchange(position, from, to);
+      for (i32 threshold : thresholds) {
+        ASSERT_EQ(ExchangeAtLeast(position, from, to, threshold), value >= threshold)
+            << ToFen(position) << " " << from << "-" << to << " " << threshold;
+        ++compared;
+      }
+    }
+    for (Square from = 0; from < 120; ++from) {
+      if (!OnBoard(from)) continue;
+      for (Square to = 0; to < 120; ++to) {
+        if (!OnBoard(to)) continue;
+        const i32 value = EvaluateExchange(position, from, to);
+        for (i32 threshold : {0, 1}) {
+          ASSERT_EQ(ExchangeAtLeast(position, from, to, threshold), value >= threshold)
+              << ToFen(position) << " " << from << "-" << to << " " << threshold;
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, ByEffort(2000000L, 100000L));
+}
+
 TEST_F(ExchangeTest, ColourFlipSymmetry) {
   int compared = 0;
   for (const cPosition& position : RandomPlayPositions(12, 60, 5)) {
