@@ -104,7 +104,7 @@ i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha,
       continue;
     if (!IsLegalMove(position, move)) continue;
     if (!e.inCheck && pieceValue[MovePiece(move)] > pieceValue[MoveCaptured(move)] &&
-        EvaluateExchange(position, MoveFrom(move), MoveTo(move)) < 0)
+        !ExchangeAtLeast(position, MoveFrom(move), MoveTo(move), 0))
       continue;
     if (ThreadStopped(thread)) break;
     ++count;
@@ -136,7 +136,9 @@ i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha,
       const MoveCode move = PickNextMove(cursor, end, checks < 4);
       if (move == 0) break;
       if (!IsLegalMove(position, move)) continue;
-      if (EvaluateExchange(position, MoveFrom(move), MoveTo(move)) != 0) continue;   // the checker must not be lost
+      // The checker must not be lost: onto an empty square the exchange is at
+      // most 0, so "not 0" is "below 0".
+      if (!ExchangeAtLeast(position, MoveFrom(move), MoveTo(move), 0)) continue;
       if (ThreadStopped(thread)) break;
       ++checks;
       e.currentMove = move;
