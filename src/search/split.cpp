@@ -11,6 +11,7 @@
 
 #include "board/engine_params.h"
 #include "board/make_move.h"
+#include "platform/fatal_error.h"
 #include "search/alphabeta.h"
 #include "search/node.h"
 #include "search/order.h"
@@ -23,6 +24,20 @@ std::atomic<u64> openSplitPoints{0};
 namespace {
 
 std::atomic<u64> splitsMade{0};
+
+// A thread's copy of a split node: entries 0..ply of the stack come from the
+// owner, the entries above start clean, and the child move lists live in the
+// stack's own buffer. One per thread and nesting level, reused from split to
+// split, so that the copy and the search on it stay in the thread's caches
+// (one copy per split point and thread spread them over 32 MB). A thread
+// works at one split point per level at a time: at most one from its own
+// loop and one inside each of its own split points.
+struct alignas(64) SplitCopy {
+  cPosition position;
+  SearchStack stack;
+};
+constexpr int COPY_LEVELS = MAX_SPLIT_LEVELS + 1;
+SplitCopy splitCopies[MAX_THREADS][COPY_LEVELS];
 
 u64 OpenBit(const SplitPoint& sp) {
   const std::less<const SplitPoint*> before;
@@ -89,19 +104,19 @@ void CopyNodePosition(cPosition& to, const cPosition& from) {
   std::copy(from.keyHistory + first, from.keyHistory + ply, to.keyHistory + first);
 }
 
-// The thread's copy of the node: the position, the owner's entries below the
-// node, the node's own entry as it was at the split, clean entries above,
-// the child lists in the copy's own buffer. A helper makes its own copy:
-// the owner's position and entries below the node stay untouched until its
-// split point ends.
-void CopyNode(SplitPoint& sp, int thread) {
-  CopyNodePosition(sp.positions[thread], *sp.ownerPosition);
-  SearchStack& copy = sp.stacks[thread];
-  std::copy(sp.masterStack, sp.masterStack + sp.ply, copy.entries);
-  copy.entries[sp.ply] = sp.nodeEntry;
-  for (int ply = sp.ply + 1; ply < STACK_SIZE; ++ply) CleanEntry(copy.entries[ply], ply);
-  copy.entries[sp.ply + 1].moves = copy.moveBuffer;
-  copy.entries[sp.ply + 1].movesLimit = copy.moveBuffer + MOVE_BUFFER_SIZE;
+// The copy of the node: the position, the owner's entries below the node,
+// the node's own entry as it was at the split, clean entries above, the
+// child lists in the copy's own buffer. Each participant makes its own once
+// it starts, from the owner's position and entries, which stay untouched
+// until the split point ends.
+void CopyNode(const SplitPoint& sp, SplitCopy& copy) {
+  CopyNodePosition(copy.position, *sp.ownerPosition);
+  SearchStackEntry* entries = copy.stack.entries;
+  std::copy(sp.masterStack, sp.masterStack + sp.ply, entries);
+  entries[sp.ply] = sp.nodeEntry;
+  for (int ply = sp.ply + 1; ply < STACK_SIZE; ++ply) CleanEntry(entries[ply], ply);
+  entries[sp.ply + 1].moves = copy.stack.moveBuffer;
+  entries[sp.ply + 1].movesLimit = copy.stack.moveBuffer + MOVE_BUFFER_SIZE;
 }
 
 // The next move of the node's list, or 0 when none is left; a legal one is
@@ -215,11 +230,7 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
   }
   splitsMade.fetch_add(1, std::memory_order_relaxed);
 
-  // The owner copies its node at once, each helper its own once it starts.
   // Handing over the work publishes the split point.
-  const u64 copyStart = NowNs();
-  CopyNode(*sp, master);
-  AddTime(threadTimes[master].copyNs, NowNs() - copyStart);
   for (int k = 0; k < helperCount; ++k) {
     threadSlots[helpers[k]].workAssigned.store(true, std::memory_order_seq_cst);
     WakeThread(helpers[k]);
@@ -245,14 +256,14 @@ void SplitWorker(SplitPoint* sp, int thread) {
   ThreadSlot& slot = threadSlots[thread];
   SplitPoint* const outer = slot.activeSplit;
   slot.activeSplit = sp;
+  if (slot.splitNesting >= COPY_LEVELS) FatalError("split points nested too deep");
+  SplitCopy& copy = splitCopies[thread][slot.splitNesting++];
 
-  if (thread != sp->master) {
-    const u64 copyStart = NowNs();
-    CopyNode(*sp, thread);
-    AddTime(threadTimes[thread].copyNs, NowNs() - copyStart);
-  }
-  cPosition& position = sp->positions[thread];
-  SearchStackEntry* stack = sp->stacks[thread].entries;
+  const u64 copyStart = NowNs();
+  CopyNode(*sp, copy);
+  AddTime(threadTimes[thread].copyNs, NowNs() - copyStart);
+  cPosition& position = copy.position;
+  SearchStackEntry* stack = copy.stack.entries;
   const int ply = sp->ply;
   const i32 beta = sp->beta;
   const Colour side = static_cast<Colour>(position.sideToMove);
@@ -293,6 +304,7 @@ void SplitWorker(SplitPoint* sp, int thread) {
     sp->aborted.store(true, std::memory_order_relaxed);
   sp->slaves[thread].store(false, std::memory_order_relaxed);
   slot.activeSplit = outer;
+  --slot.splitNesting;
   // The last touch of the record: once the owner sees 0 it may reuse it.
   sp->workers.fetch_sub(1, std::memory_order_acq_rel);
 }

@@ -11,13 +11,10 @@
 constexpr int MAX_SPLIT_LEVELS = 8;   // nested split points of one thread
 constexpr int SPLIT_POINT_COUNT = MAX_THREADS * MAX_SPLIT_LEVELS;
 
+// Every participant, the owner included, searches on a copy of the node of
+// its own (see split.cpp); the owner's position and stack entries below the
+// node stay untouched while the split point lives.
 struct SplitPoint {
-  // One copy of the node per thread; entries 0..ply of each stack come from
-  // the owner, the entries above start clean, and the child move lists live
-  // in the stack's own buffer.
-  cPosition positions[MAX_THREADS];
-  SearchStack stacks[MAX_THREADS];
-
   // Set by the owner before the helpers are given the split point, fixed
   // while it lives; every participant reads them at every node.
   alignas(64) SearchStackEntry* masterStack = nullptr;   // the owner's stack: results go into its row

@@ -21,6 +21,9 @@ struct alignas(64) ThreadSlot {
   SplitPoint* activeSplit = nullptr;
   // The thread joined its current split point after the split (own thread only).
   bool joinedLate = false;
+  // Split points the thread works at now, nested in its own call chain
+  // (own thread only): the level of its copy of the node.
+  int splitNesting = 0;
   // The open split points it last found none to join among (own thread only).
   u64 refusedOpen = 0;
 };

@@ -43,11 +43,7 @@ struct SplitNode {
     sp->movesSearched = 0;
     sp->workers = 1;
     sp->slaves[thread] = true;
-    CopyPosition(sp->positions[thread], position);
-    SearchStack& copy = sp->stacks[thread];
-    ClearSearchStack(copy);
-    for (int p = 0; p <= PLY; ++p) copy.entries[p] = entries[p];
-    copy.entries[PLY + 1].moves = copy.moveBuffer;
-    copy.entries[PLY + 1].movesLimit = copy.moveBuffer + MOVE_BUFFER_SIZE;
+    sp->ownerPosition = &position;
+    sp->nodeEntry = entries[PLY];
   }
 };

@@ -125,11 +125,11 @@ TEST_F(ThreadsSplit, AMoveAboveItsStaleAlphaIsSearchedAgainWithTheCurrentWindow)
   node.sp->alpha = 5000;   // raised meanwhile by another move
   const MoveCode mate = ParseMove("d1d8");
   SplitPoint& sp = *node.sp;
-  SearchStackEntry* stack = sp.stacks[0].entries;
-  EXPECT_EQ(SearchSplitMove(sp, sp.positions[0], stack, mate, 1, 0, 0), MATE_AT_PLY_2);
+  SearchStackEntry* stack = node.stack->entries;
+  EXPECT_EQ(SearchSplitMove(sp, node.position, stack, mate, 1, 0, 0), MATE_AT_PLY_2);
   // A king move (a rook up, far below 5000) beats the old alpha only: the
   // result stays an upper bound at or below the current one.
-  EXPECT_LE(SearchSplitMove(sp, sp.positions[0], stack, ParseMove("g1f1"), 5, 0, 0), 5000);
+  EXPECT_LE(SearchSplitMove(sp, node.position, stack, ParseMove("g1f1"), 5, 0, 0), 5000);
 }
 
 // Which open split points an idle thread may join after the split: any one
