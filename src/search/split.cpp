@@ -185,15 +185,30 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
   int helperCount = 0;
   int level;
   SplitPoint* sp;
+  // One move left is the owner's own.
+  if (endMove - nextMove < 2) return false;
   {
     CountedLockGuard guard(splitLock, master);
     level = splitPointCount[master].load(std::memory_order_relaxed);
     // A stopped thread opens nothing: its helpers would start on a line
     // that is already abandoned.
     if (level >= MAX_SPLIT_LEVELS || ThreadStopped(master)) return false;
-    for (int i = 0; i < cpus; ++i)
-      if (i != master && CanHelp(i, master, cpus)) helpers[helperCount++] = i;
-    if (helperCount == 0) return false;
+    // No more helpers than moves left beside the owner's next one: the others
+    // stay free for other splits. Threads waiting at split points of their
+    // own first: they may help only here and below, a free thread anywhere.
+    const int wanted = static_cast<int>(endMove - nextMove) - 1;
+    int free[MAX_THREADS];
+    int freeCount = 0;
+    for (int i = 0; i < cpus; ++i) {
+      if (i == master || !CanHelp(i, master, cpus)) continue;
+      if (splitPointCount[i].load(std::memory_order_relaxed) > 0)
+        helpers[helperCount++] = i;
+      else
+        free[freeCount++] = i;
+    }
+    helperCount = std::min(helperCount, wanted);
+    for (int k = 0; k < freeCount && helperCount < wanted; ++k) helpers[helperCount++] = free[k];
+    if (helperCount <= 0) return false;
 
     sp = &splitPoints[master * MAX_SPLIT_LEVELS + level];
     splitPointCount[master].store(level + 1, std::memory_order_relaxed);

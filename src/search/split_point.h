@@ -44,8 +44,10 @@ struct SplitPoint {
   // A participant left because of a stop from outside: the result is void.
   std::atomic<bool> aborted{false};
   // Threads still working on it, the owner included (decremented under the
-  // lock; the owner waits for 0 without it).
-  std::atomic<int> workers{0};
+  // lock; the owner waits for 0 without it). Away from the lock's line,
+  // which changes hands at every move taken: the waiting owner's polling
+  // would take it from the threads searching the moves.
+  alignas(64) std::atomic<int> workers{0};
   // Per thread: works for this split point (read without a lock by threads
   // looking for someone to help).
   std::atomic<bool> slaves[MAX_THREADS] = {};
