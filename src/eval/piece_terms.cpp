@@ -54,13 +54,19 @@ struct PieceContext {
   bool Loses(Square from, Square to) const { return EvaluateExchange(position, Rel(from), Rel(to)) < 0; }
 };
 
-// A knight or bishop on d3/e3 in front of its own centre pawn.
-bool BlocksCentrePawn(const PieceContext& ctx, Square s) {
-  const Square seen = s ^ ctx.mirror;
-  return (seen == D3 || seen == E3) && ctx.board[s - pawnPush[ctx.c]] == ctx.ownPawn;
+// Made by the rare tests that need it, so that the hot loop never builds it.
+PieceContext ContextOf(const cPosition& position, Colour c) {
+  return PieceContext{position, position.board(), c, c ^ 1, c * 0x70, c * 8 + PAWN, (c ^ 1) * 8 + PAWN};
 }
 
-i32 TrappedBishop(const PieceContext& ctx, Square s) {
+// A knight or bishop on d3/e3 in front of its own centre pawn.
+inline bool BlocksCentrePawn(const u8* board, Colour c, Square s) {
+  const Square seen = s ^ (c * 0x70);
+  return (seen == D3 || seen == E3) && board[s - pawnPush[c]] == c * 8 + PAWN;
+}
+
+i32 TrappedBishop(const cPosition& position, Colour c, Square s) {
+  const PieceContext ctx = ContextOf(position, c);
   const Square seen = s ^ ctx.mirror;
   if (seen == A7 && ctx.Is(B6, ctx.enemyPawn))
     return (ctx.Is(C7, ctx.enemyPawn) || (ctx.Loses(A7, B6) && ctx.Loses(A7, B8))) ? TRAPPED_BISHOP : 0;
@@ -72,7 +78,8 @@ i32 TrappedBishop(const PieceContext& ctx, Square s) {
 }
 
 // Chess960 bishops in a corner behind their own knight's pawn.
-i32 CornerBishop(const PieceContext& ctx, Square s) {
+i32 CornerBishop(const cPosition& position, Colour c, Square s) {
+  const PieceContext ctx = ContextOf(position, c);
   const Square seen = s ^ ctx.mirror;
   Square pawn, front, diagonal;
   if (seen == A1) pawn = B2, front = B3, diagonal = C3;
@@ -90,7 +97,8 @@ inline bool BesideKingAwayFromCentre(Square king, Square s) {
 }
 
 // A rook shut in by its own king on the side away from the centre.
-void TrappedRook(const PieceContext& ctx, Square s, int m, u8 open, ColourTerms& terms) {
+void TrappedRook(const cPosition& position, Colour c, Square s, int m, u8 open, ColourTerms& terms) {
+  const PieceContext ctx = ContextOf(position, c);
   const Square king = ctx.position.KingSquare(ctx.c);
   const int kingFile = FileOf(king), rookFile = FileOf(s);
   const bool right = kingFile >= 4 && rookFile > kingFile;
@@ -110,7 +118,6 @@ void TrappedRook(const PieceContext& ctx, Square s, int m, u8 open, ColourTerms&
 BIT_COUNT_CLONES void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& entry,
                                      const AttackMaps& maps, ColourTerms& terms) {
   const u8* board = position.board();
-  const PieceContext ctx{position, board, c, c ^ 1, c * 0x70, c * 8 + PAWN, (c ^ 1) * 8 + PAWN};
   const u8* rel = relativeRank[c];
   terms.undeveloped[c] = 0;
 
@@ -130,7 +137,7 @@ BIT_COUNT_CLONES void EvaluatePieces(const cPosition& position, Colour c, const 
   for (; i < bishops; ++i) {
     const Square s = piece[i].square;
     if (rel[s] == 0) terms.undeveloped[c] += 2;
-    if (BlocksCentrePawn(ctx, s)) terms.pieceMiddle[c] -= BLOCKED_CENTRE_PAWN;
+    if (BlocksCentrePawn(board, c, s)) terms.pieceMiddle[c] -= BLOCKED_CENTRE_PAWN;
     const int m = mobility(piece[i].attacks);
     terms.middleMobility[c] += knightMobility[m];
     terms.endMobility[c] += knightMobility[m];
@@ -145,15 +152,15 @@ BIT_COUNT_CLONES void EvaluatePieces(const cPosition& position, Colour c, const 
   for (; i < rooks; ++i) {
     const Square s = piece[i].square;
     terms.bishopSquares[c] |= ((RankOf(s) + FileOf(s)) & 1) + 1;
-    if (BlocksCentrePawn(ctx, s)) terms.pieceMiddle[c] -= BLOCKED_CENTRE_PAWN;
+    if (BlocksCentrePawn(board, c, s)) terms.pieceMiddle[c] -= BLOCKED_CENTRE_PAWN;
     const int m = mobility(piece[i].attacks);
     terms.middleMobility[c] += bishopMobility[m];
     terms.endMobility[c] += bishopMobility[m];
     if (m <= 2) terms.lowMobilityCount[c] += 1;
     if (rel[s] == 0) terms.undeveloped[c] += m <= 2 ? 2 : 1;
     if (m <= 3) {
-      terms.pieceBoth[c] -= TrappedBishop(ctx, s);
-      if (engineParams.chess960) terms.pieceBoth[c] -= CornerBishop(ctx, s);
+      terms.pieceBoth[c] -= TrappedBishop(position, c, s);
+      if (engineParams.chess960) terms.pieceBoth[c] -= CornerBishop(position, c, s);
     }
     if (IsOutpostSquare(position, s, c)) {
       const i32 v = BishopOutpost(position, s, c);
@@ -172,7 +179,7 @@ BIT_COUNT_CLONES void EvaluatePieces(const cPosition& position, Colour c, const 
     if (m <= 3 && !openFile) terms.lowMobilityCount[c] += 1;
     if (rel[s] >= 6) terms.seventhCount[c] += 2;
     if (openFile) terms.pieceBoth[c] += ROOK_OPEN_FILE;
-    else if (m <= 4 && BesideKingAwayFromCentre(position.KingSquare(c), s)) TrappedRook(ctx, s, m, open, terms);
+    else if (m <= 4 && BesideKingAwayFromCentre(position.KingSquare(c), s)) TrappedRook(position, c, s, m, open, terms);
     if (IsOutpostSquare(position, s, c)) {
       const i32 v = RookOutpost(position, s, c);
       terms.pieceMiddle[c] += v;
