@@ -9,11 +9,6 @@
 
 namespace {
 
-// [colour][board byte]: own pawn 4, knight 1, bishop 2; bytes up to OFF_BOARD.
-constexpr i32 shelterPieceWeight[2][33] = {
-    {0, 4, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
-
 // By rank and file seen from the king's own side.
 constexpr u8 kingSquareDanger[8][8] = {
     {2, 0, 2, 5, 5, 2, 0, 2},         {2, 2, 4, 8, 8, 4, 2, 2},         {7, 10, 12, 12, 12, 12, 10, 7},
@@ -64,14 +59,6 @@ struct AttackCount {
 }  // namespace
 
 void InitKingSafety() {}
-
-i32 KingShelter(const cPosition& position, Colour c, Square k) {
-  const u8* board = position.board();
-  const i32* weight = shelterPieceWeight[c];
-  const Square f1 = k + pawnPush[c], f2 = k + 2 * pawnPush[c];
-  return weight[board[f1 - 1]] + weight[board[f1]] + weight[board[f1 + 1]] + weight[board[f2 - 1]] / 2 +
-         weight[board[f2]] / 2 + weight[board[f2 + 1]] / 2;
-}
 
 bool IsSquareDefended(const cPosition& position, Square x, Colour c) {
   const u8* board = position.board();
