@@ -8,7 +8,6 @@
 
 namespace {
 
-PawnHashEntry* pawnTables[MAX_PAWN_TABLES] = {};
 constexpr std::size_t PAWN_TABLE_BYTES = sizeof(PawnHashEntry) * PAWN_TABLE_ENTRIES;
 
 // Every pawnless position has the same analysis; serving it from here keeps
@@ -27,6 +26,8 @@ const PawnHashEntry pawnlessEntry = MakePawnlessEntry();
 thread_local PawnHashEntry scratchEntry;
 
 }  // namespace
+
+PawnHashEntry* pawnTables[MAX_PAWN_TABLES] = {};
 
 void FreePawnTables() {
   for (PawnHashEntry*& table : pawnTables) {
@@ -50,18 +51,9 @@ bool AllocPawnTables(int count) {
   return true;
 }
 
-void PrefetchPawnEntry(const cPosition& position, int thread) {
-  const PawnHashEntry* table = static_cast<unsigned>(thread) < MAX_PAWN_TABLES ? pawnTables[thread] : nullptr;
-  if (table == nullptr) return;
-  // An entry may straddle two cache lines.
-  const char* entry = reinterpret_cast<const char*>(&table[position.pawnKey & (PAWN_TABLE_ENTRIES - 1)]);
-  __builtin_prefetch(entry);
-  __builtin_prefetch(entry + sizeof(PawnHashEntry) - 1);
-}
-
-const PawnHashEntry& EvaluatePawns(const cPosition& position, int thread) {
+const PawnHashEntry& AnalysedPawnEntry(const cPosition& position, int thread) {
   if (position.pieceCount[WHITE][PAWN] + position.pieceCount[BLACK][PAWN] == 0) return pawnlessEntry;
-  PawnHashEntry* table = static_cast<unsigned>(thread) < MAX_PAWN_TABLES ? pawnTables[thread] : nullptr;
+  PawnHashEntry* table = PawnTableOf(thread);
   PawnHashEntry& entry = table != nullptr ? table[position.pawnKey & (PAWN_TABLE_ENTRIES - 1)] : scratchEntry;
   if (table != nullptr && entry.pawnKey == position.pawnKey) return entry;
   AnalysePawns(position, entry);

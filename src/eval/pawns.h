@@ -25,15 +25,40 @@ struct PawnHashEntry {
 bool AllocPawnTables(int count);
 void FreePawnTables();
 
+// The threads' tables, null where none is allocated.
+extern PawnHashEntry* pawnTables[MAX_PAWN_TABLES];
+
+inline PawnHashEntry* PawnTableOf(int thread) {
+  return static_cast<unsigned>(thread) < MAX_PAWN_TABLES ? pawnTables[thread] : nullptr;
+}
+
+// EvaluatePawns when the table does not hold the configuration (or there is
+// no table, or no pawn).
+const PawnHashEntry& AnalysedPawnEntry(const cPosition& position, int thread);
+
 // The entry of the position's pawns in the thread's table, computed on a
 // miss; valid until the same thread evaluates another configuration that
 // shares the slot. A position without pawns always gets the computed
 // pawnless entry (never a cleared slot). A thread without a table gets a
-// fresh, uncached analysis.
-const PawnHashEntry& EvaluatePawns(const cPosition& position, int thread);
+// fresh, uncached analysis. The hit is inline: it is most calls.
+inline const PawnHashEntry& EvaluatePawns(const cPosition& position, int thread) {
+  const PawnHashEntry* table = PawnTableOf(thread);
+  if (table != nullptr && position.pieceCount[WHITE][PAWN] + position.pieceCount[BLACK][PAWN] != 0) {
+    const PawnHashEntry& entry = table[position.pawnKey & (PAWN_TABLE_ENTRIES - 1)];
+    if (entry.pawnKey == position.pawnKey) return entry;
+  }
+  return AnalysedPawnEntry(position, thread);
+}
+
 // Starts loading the thread's entry for the position's pawns ahead of
-// EvaluatePawns.
-void PrefetchPawnEntry(const cPosition& position, int thread);
+// EvaluatePawns. An entry may straddle two cache lines.
+inline void PrefetchPawnEntry(const cPosition& position, int thread) {
+  const PawnHashEntry* table = PawnTableOf(thread);
+  if (table == nullptr) return;
+  const char* entry = reinterpret_cast<const char*>(&table[position.pawnKey & (PAWN_TABLE_ENTRIES - 1)]);
+  __builtin_prefetch(entry);
+  __builtin_prefetch(entry + sizeof(PawnHashEntry) - 1);
+}
 // The full analysis into entry, without any table (the miss path).
 void AnalysePawns(const cPosition& position, PawnHashEntry& entry);
 
