@@ -202,11 +202,14 @@ BIT_COUNT_CLONES void EvaluatePieces(const cPosition& position, Colour c, const 
 
 void EvaluatePieceBalance(const cPosition& position, Colour c, const PawnHashEntry& entry, ColourTerms& terms) {
   const Colour e = c ^ 1;
-  const i32 seventh = Clamped(seventhRankBonus, terms.seventhCount[c]);
-  terms.pieceMiddle[c] += seventh;
-  if (relativeRank[e][position.KingSquare(e)] == 0) terms.pieceEnd[c] += seventh;
+  // Counts are never negative: only the top of each table needs a bound.
+  if (terms.seventhCount[c] > 0) {
+    const i32 seventh = seventhRankBonus[std::min(terms.seventhCount[c], 31)];
+    terms.pieceMiddle[c] += seventh;
+    if (relativeRank[e][position.KingSquare(e)] == 0) terms.pieceEnd[c] += seventh;
+  }
 
-  terms.pieceMiddle[c] -= Clamped(lowMobilityPenalty, terms.lowMobilityCount[c]);
+  terms.pieceMiddle[c] -= lowMobilityPenalty[std::min(terms.lowMobilityCount[c], 7)];
 
   if (terms.bishopSquares[c] == 3) {
     i32 pair = Clamped(bishopPairBonus, entry.centreClass);
