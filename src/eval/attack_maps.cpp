@@ -20,8 +20,6 @@ constexpr u64 FILE_H = FILE_A << 7;
 struct Tables {
   u64 ray[8][64] = {};   // from the square (itself excluded) to the edge; rays 0-3 go up the index
   u64 knight[64] = {};
-  u64 king[64] = {};
-  u64 zone[2][64] = {};
 
   static constexpr bool Inside(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
   static constexpr u64 Bit(int file, int rank) { return Inside(file, rank) ? u64{1} << (8 * rank + file) : 0; }
@@ -35,11 +33,6 @@ struct Tables {
           ray[d][s] |= Bit(f, r);
       }
       for (const auto& step : knightSteps) knight[s] |= Bit(file + step[0], rank + step[1]);
-      for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr)
-          if (df != 0 || dr != 0) king[s] |= Bit(file + df, rank + dr);
-      zone[WHITE][s] = king[s] | Bit(file - 1, rank + 2) | Bit(file, rank + 2) | Bit(file + 1, rank + 2);
-      zone[BLACK][s] = king[s] | Bit(file - 1, rank - 2) | Bit(file, rank - 2) | Bit(file + 1, rank - 2);
     }
   }
 };
@@ -135,8 +128,6 @@ inline int ListKind(const cPosition& position, Colour c, u64 occupied, PieceAtta
 
 }  // namespace
 
-u64 KingNeighbours(int s64) { return tables.king[s64]; }
-u64 KingZone(Colour c, int s64) { return tables.zone[c][s64]; }
 
 void BuildAttackMaps(const cPosition& position, AttackMaps& maps) {
   ReadMen(position, maps.pieces, maps.pawns);

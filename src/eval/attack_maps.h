@@ -44,8 +44,3 @@ constexpr u64 SquareBit(Square s) { return u64{1} << ToSquare64(s); }
 
 constexpr int PopCount(u64 x) { return __builtin_popcountll(x); }
 
-// Squares next to a king on the 64-square index s.
-u64 KingNeighbours(int s64);
-// The zone of a king of colour c on s64: its neighbours and the three
-// squares two ranks in front of it.
-u64 KingZone(Colour c, int s64);

@@ -39,6 +39,29 @@ constexpr u8 kingAttackWeight[32][8] = {
     {9, 9, 9, 9, 9, 9, 9, 9},      {9, 9, 9, 9, 10, 11, 11, 11},  {9, 9, 9, 9, 9, 9, 9, 9},
     {10, 10, 10, 10, 10, 11, 11, 11}, {10, 10, 10, 10, 10, 10, 10, 10}};
 
+// The squares next to a king on each 64-square index, and its zone: those
+// and the three squares two ranks in front of it, for each colour.
+struct KingSquareSets {
+  u64 around[64] = {};
+  u64 zone[2][64] = {};
+
+  static constexpr u64 Bit(int file, int rank) {
+    return file >= 0 && file < 8 && rank >= 0 && rank < 8 ? u64{1} << (8 * rank + file) : 0;
+  }
+
+  constexpr KingSquareSets() {
+    for (int s = 0; s < 64; ++s) {
+      const int file = s & 7, rank = s >> 3;
+      for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr)
+          if (df != 0 || dr != 0) around[s] |= Bit(file + df, rank + dr);
+      zone[WHITE][s] = around[s] | Bit(file - 1, rank + 2) | Bit(file, rank + 2) | Bit(file + 1, rank + 2);
+      zone[BLACK][s] = around[s] | Bit(file - 1, rank - 2) | Bit(file, rank - 2) | Bit(file + 1, rank - 2);
+    }
+  }
+};
+constexpr KingSquareSets kingSquareSets;
+
 constexpr u32 FLAG_PAWN = 1, FLAG_KNIGHT = 2, FLAG_BISHOP = 4, FLAG_ROOK = 8, FLAG_QUEEN = 16;
 
 // The attacked squares next to the king, counted once for each attacker.
@@ -91,12 +114,14 @@ BIT_COUNT_CLONES i32 KingAttack(const cPosition& position, Colour c, i32 shelter
   const u8* board = position.board();
   const Square king = position.KingSquare(c);
   const int king64 = ToSquare64(king);
-  const u64 zone = KingZone(c, king64);
-  const u64 around = KingNeighbours(king64);
+  const u64 zone = kingSquareSets.zone[c][king64];
+  const u64 around = kingSquareSets.around[king64];
   const u64 aroundUndefended = around & ~maps.attacked[c];
   int attackers = 0, adjacent = 0, undefended = 0;
   u32 flags = 0;
 
+  // The attacker's half-open files on the king's file and its neighbours.
+  const u32 openNearKing = openFiles & ((7u << FileOf(king)) >> 1);
   constexpr u32 kindFlag[KING] = {0, FLAG_PAWN, FLAG_KNIGHT, FLAG_BISHOP, FLAG_ROOK, FLAG_QUEEN};
   const PieceAttacks* piece = maps.piece[e];
   for (int i = maps.first[e][KNIGHT]; i < maps.first[e][KING]; ++i) {
@@ -109,8 +134,7 @@ BIT_COUNT_CLONES i32 KingAttack(const cPosition& position, Colour c, i32 shelter
       undefended += PopCount(attacks & aroundUndefended);
       ++attackers;
       flags |= kindFlag[t];
-    } else if (t >= ROOK && ((openFiles >> FileOf(piece[i].square)) & 1) &&
-               std::abs(FileOf(piece[i].square) - FileOf(king)) <= 1) {
+    } else if (t >= ROOK && ((openNearKing >> FileOf(piece[i].square)) & 1)) {
       // A heavy piece on a half-open file next to the king counts even
       // before its way is clear.
       ++attackers;
