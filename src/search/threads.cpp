@@ -57,13 +57,23 @@ bool LeaveSplitWait(int thread) {
 }
 
 // The command thread has no node of its own while it waits: it polls on
-// the nodes of the others, and on the clock.
+// the nodes of the others, and on the clock. It sums the node counters at
+// most every NODE_LOOK_NS: each sum takes the counters' lines away from the
+// threads that count a node into them at every node.
 class WaitPoller {
  public:
-  WaitPoller() : nodes_(NodeCount()), time_(ClockMs()) {}
   void Poll() {
+    const u64 nowNs = NowNs();
+    if (started_ && nowNs - lookNs_ < NODE_LOOK_NS) return;
+    lookNs_ = nowNs;
     const u64 nodes = NodeCount();
     const i64 now = ClockMs();
+    if (!started_) {
+      started_ = true;
+      nodes_ = nodes;
+      time_ = now;
+      return;
+    }
     if (nodes - nodes_ < searchLimits.pollInterval && now - time_ < WAIT_POLL_MS) return;
     CommandThreadPoll();
     nodes_ = nodes;
@@ -71,8 +81,11 @@ class WaitPoller {
   }
 
  private:
-  u64 nodes_;
-  i64 time_;
+  static constexpr u64 NODE_LOOK_NS = 100000;
+  bool started_ = false;
+  u64 lookNs_ = 0;
+  u64 nodes_ = 0;
+  i64 time_ = 0;
 };
 
 }  // namespace
