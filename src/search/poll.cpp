@@ -9,8 +9,6 @@
 
 namespace {
 
-i32 pollStride = 20000;
-
 bool Begins(const std::string& line, const char* word, std::size_t length) {
   return line.size() >= length && strncasecmp(line.c_str(), word, length) == 0;
 }
@@ -29,8 +27,7 @@ std::string NextLine() {
 
 }  // namespace
 
-i32 PollStride() { return pollStride; }
-void SetPollStride(i32 stride) { pollStride = stride < 1 ? 1 : stride; }
+void SetPollStride(i32 stride) { searchProgress.pollStride = stride < 1 ? 1 : stride; }
 
 void HandleSearchLine(const std::string& line) {
   if (Begins(line, "quit", 4)) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/types.h"
+#include "search/search_globals.h"
 
 // Reads one waiting line, if any, without blocking.
 void PollInput();
@@ -17,5 +18,6 @@ void WaitForSearchEnd();
 void WaitForPonderLine();
 // Command-thread nodes between polls: the poll interval shared out over the
 // searching threads, so that polls follow the nodes of all of them.
-i32 PollStride();
+// Read at every node of the command thread: inline.
+inline i32 PollStride() { return searchProgress.pollStride; }
 void SetPollStride(i32 stride);

@@ -45,6 +45,7 @@ struct SearchProgress {
   bool quitRequested = false;
   i64 lastInfoTime = 0;
   i32 pollCounter = 0;   // the command thread's nodes since its last poll
+  i32 pollStride = 20000;   // its nodes between polls
 };
 extern SearchProgress searchProgress;
 
