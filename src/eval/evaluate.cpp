@@ -101,7 +101,7 @@ i32 Evaluate(const cPosition& position, EvalInfo& info, int thread) {
       terms.storm[c] = Storm(entry, c, king[c], king[c ^ 1]);
       terms.space[c] = std::max(0, (npmOf[c] - SPACE_BASE_NPM) * entry.spaceCount[c] / 256);
     }
-    EvaluatePassedPawns(position, c, entry, maps, terms);
+    if (entry.passedSquares[c][0] != 0) EvaluatePassedPawns(position, c, entry, maps, terms);
   }
 
   FinishPassedPawns(terms);
