@@ -4,6 +4,9 @@
 // (geometric mean over the positions), and where the helpers' time goes:
 // the share of it they spend idle, the delay from a split to a helper
 // taking its first move there, lock waits and the copying of split nodes,
+// the speed of a thread while it searches (nodes per second of busy thread
+// time over the one-thread nodes per second: below 1 is memory shared with
+// the other threads and the split work, apart from idle time),
 // split points joined after the split, and the share of time the threads
 // were ready to run but waited for a core (a machine busy with other work
 // shows there: the figures then say little about the engine).
@@ -130,9 +133,9 @@ int main(int argc, char** argv) {
 
   std::vector<Run> single(POSITION_COUNT);
   u64 singleNps = 0;
-  std::fprintf(report, "%7s %12s %9s %10s %9s %13s %8s %7s %7s %8s %9s %6s %8s %8s %8s\n", "threads", "nodes", "ms",
+  std::fprintf(report, "%7s %12s %9s %10s %9s %13s %8s %7s %7s %8s %9s %6s %8s %8s %8s %6s\n", "threads", "nodes", "ms",
                "nodes/s", "nps gain", "time-to-depth", "splits", "idle%", "wait0%", "handover", "max", "lock%",
-               "copy/sp", "joins", "queued%");
+               "copy/sp", "joins", "queued%", "busy");
   for (int threads : counts) {
     theOptions.SetOptionText("Max CPUs", std::to_string(threads).c_str());
     u64 nodes = 0;
@@ -167,13 +170,18 @@ int main(int argc, char** argv) {
     const u64 splits = SplitCount() - splitsBefore;
     const double helperIdle = sums.helperNs > 0 ? 100.0 * (1.0 - sums.helperBusyNs / sums.helperNs) : 0.0;
     const double handoverUs = sums.handovers > 0 ? sums.handoverNs / sums.handovers / 1000.0 : 0.0;
-    std::fprintf(report, "%7d %12llu %9lld %10llu %8.2fx %12.2fx %8llu %6.1f%% %6.1f%% %6.1fus %7.0fus %5.2f%% %6.1fus %8.0f %7.1f%%\n",
+    // Busy thread time: thread 0 outside its waits, the helpers inside split
+    // points and outside their own waits.
+    const double busyNs = sums.wallNs / threads - sums.ownerWaitNs + sums.helperBusyNs;
+    const double busySpeed =
+        busyNs > 0 ? static_cast<double>(nodes) * 1e9 / busyNs / static_cast<double>(singleNps) : 0.0;
+    std::fprintf(report, "%7d %12llu %9lld %10llu %8.2fx %12.2fx %8llu %6.1f%% %6.1f%% %6.1fus %7.0fus %5.2f%% %6.1fus %8.0f %7.1f%% %5.2fx\n",
                  threads, static_cast<unsigned long long>(nodes), static_cast<long long>(ms),
                  static_cast<unsigned long long>(nps), static_cast<double>(nps) / static_cast<double>(singleNps),
                  std::exp(logSpeedUp / POSITION_COUNT), static_cast<unsigned long long>(splits), helperIdle,
                  100.0 * sums.ownerWaitNs / (sums.wallNs / threads), handoverUs, sums.handoverMaxNs / 1000.0,
                  100.0 * sums.lockWaitNs / sums.wallNs, splits ? sums.copyNs / static_cast<double>(splits) / 1000.0 : 0.0,
-                 sums.lateJoins, 100.0 * sums.runQueueNs / sums.wallNs);
+                 sums.lateJoins, 100.0 * sums.runQueueNs / sums.wallNs, busySpeed);
     std::fflush(report);
   }
   std::fclose(report);
