@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "board/reach.h"
+#include "board/square_sets.h"
 #include "board/zobrist.h"
 
 namespace {
@@ -134,6 +135,7 @@ void MakeMove(cPosition& position, MoveCode move, MoveUndo& undo) {
     Square cap = MoveIsEnPassant(move) ? to - pawnPush[side] : to;
     RemoveNode(links, cap);
     board[cap] = EMPTY_SQUARE;
+    position.occupied[opp] ^= SquareBit(cap);
     key ^= zobristPiece[capturedCode][ToSquare64(cap)];
     if (captured == PAWN) {
       position.pawnKey ^= zobristPiece[capturedCode][ToSquare64(cap)];
@@ -156,6 +158,7 @@ void MakeMove(cPosition& position, MoveCode move, MoveUndo& undo) {
 
   board[from] = EMPTY_SQUARE;
   board[to] = static_cast<u8>(placed);
+  position.occupied[side] ^= SquareBit(from) ^ SquareBit(to);
 
   position.epSquare = 0;
   if (TypeOf(moving) == PAWN && to - from == 2 * pawnPush[side]) {
@@ -255,10 +258,12 @@ void UnmakeMove(cPosition& position, MoveCode move, const MoveUndo& undo) {
   }
   board[to] = EMPTY_SQUARE;
   board[from] = static_cast<u8>(mover);
+  position.occupied[side] ^= SquareBit(from) ^ SquareBit(to);
 
   if (captured) {
     Square cap = MoveIsEnPassant(move) ? to - pawnPush[side] : to;
     board[cap] = static_cast<u8>(capturedCode);
+    position.occupied[opp] ^= SquareBit(cap);
     InsertAfterHead(links, cap, capturedCode);
     position.pieceCount[opp][captured] += 1;
     position.material[opp] += pieceValue[capturedCode];

@@ -3,9 +3,11 @@
 #include "board/movegen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "board/reach.h"
+#include "board/square_sets.h"
 
 namespace {
 
@@ -21,6 +23,30 @@ inline MoveEntry* Add(MoveEntry* list, Square from, Square to, PieceType piece, 
 inline MoveEntry* AddPromotions(MoveEntry* list, Square from, Square to, PieceType captured) {
   for (PieceType p : promotionOrder) list = Add(list, from, to, PAWN, captured, p);
   return list;
+}
+
+// Captures of the squares in `targets`, highest square first.
+inline MoveEntry* AddTargetsDescending(const u8* board, MoveEntry* list, Square from, PieceType piece,
+                                       SquareSet targets) {
+  while (targets != 0) {
+    const int b = 63 - std::countl_zero(targets);
+    targets ^= SquareSet{1} << b;
+    const Square to = FromSquare64(b);
+    list = Add(list, from, to, piece, TypeOf(board[to]));
+  }
+  return list;
+}
+
+// The capture along ray R, when the first man on it is an enemy.
+template <int R>
+inline MoveEntry* AddRayCapture(const u8* board, MoveEntry* list, Square from, int from64, PieceType piece,
+                                SquareSet occupied, SquareSet enemies) {
+  const SquareSet line = occupied & rays[R][from64];
+  if ((line & enemies) == 0) return list;
+  const int b = rayStep[R] > 0 ? std::countr_zero(line) : 63 - std::countl_zero(line);
+  if (((enemies >> b) & 1) == 0) return list;
+  const Square to = FromSquare64(b);
+  return Add(list, from, to, piece, TypeOf(board[to]));
 }
 
 inline bool IsEnemy(int code, Colour opp) { return ColourOf(code) == opp; }
@@ -144,28 +170,40 @@ MoveEntry* GenerateCaptures(const cPosition& position, MoveEntry* list) {
     for (Square t : {s + push - 1, s + push + 1})
       if (IsEnemy(board[t], opp)) list = Add(list, s, t, PAWN, TypeOf(board[t]), promotes ? QUEEN : 0);
   }
+  const SquareSet enemies = position.occupied[opp];
+  const SquareSet occupied = enemies | position.occupied[side];
+  // Knight and king targets from the highest square down: the order of
+  // their descending steps.
   for (int s = position.next(ListHead(side * 8 + KNIGHT)); s < 120; s = position.next(s))
-    for (const i32* d = pieceDirections[WHITE_KNIGHT]; *d != 0; ++d)
-      if (IsEnemy(board[s + *d], opp)) list = Add(list, s, s + *d, KNIGHT, TypeOf(board[s + *d]));
-
-  static constexpr i32 queenRays[9] = {17, 15, -15, -17, 16, 1, -1, -16, 0};
-  struct SliderKind {
-    PieceType type;
-    const i32* rays;
-  };
-  const SliderKind sliders[3] = {
-      {BISHOP, pieceDirections[WHITE_BISHOP]}, {ROOK, pieceDirections[WHITE_ROOK]}, {QUEEN, queenRays}};
-  for (const SliderKind& kind : sliders) {
-    for (int s = position.next(ListHead(side * 8 + kind.type)); s < 120; s = position.next(s)) {
-      for (const i32* d = kind.rays; *d != 0; ++d) {
-        Square t = FirstOccupied(board, s, *d);
-        if (IsEnemy(board[t], opp)) list = Add(list, s, t, kind.type, TypeOf(board[t]));
-      }
-    }
+    list = AddTargetsDescending(board, list, s, KNIGHT, knightTargets[ToSquare64(s)] & enemies);
+  for (int s = position.next(ListHead(side * 8 + BISHOP)); s < 120; s = position.next(s)) {
+    const int s64 = ToSquare64(s);
+    list = AddRayCapture<0>(board, list, s, s64, BISHOP, occupied, enemies);
+    list = AddRayCapture<2>(board, list, s, s64, BISHOP, occupied, enemies);
+    list = AddRayCapture<5>(board, list, s, s64, BISHOP, occupied, enemies);
+    list = AddRayCapture<7>(board, list, s, s64, BISHOP, occupied, enemies);
+  }
+  for (int s = position.next(ListHead(side * 8 + ROOK)); s < 120; s = position.next(s)) {
+    const int s64 = ToSquare64(s);
+    list = AddRayCapture<1>(board, list, s, s64, ROOK, occupied, enemies);
+    list = AddRayCapture<3>(board, list, s, s64, ROOK, occupied, enemies);
+    list = AddRayCapture<4>(board, list, s, s64, ROOK, occupied, enemies);
+    list = AddRayCapture<6>(board, list, s, s64, ROOK, occupied, enemies);
+  }
+  // The queen's diagonal steps first, then its straight ones.
+  for (int s = position.next(ListHead(side * 8 + QUEEN)); s < 120; s = position.next(s)) {
+    const int s64 = ToSquare64(s);
+    list = AddRayCapture<0>(board, list, s, s64, QUEEN, occupied, enemies);
+    list = AddRayCapture<2>(board, list, s, s64, QUEEN, occupied, enemies);
+    list = AddRayCapture<5>(board, list, s, s64, QUEEN, occupied, enemies);
+    list = AddRayCapture<7>(board, list, s, s64, QUEEN, occupied, enemies);
+    list = AddRayCapture<1>(board, list, s, s64, QUEEN, occupied, enemies);
+    list = AddRayCapture<3>(board, list, s, s64, QUEEN, occupied, enemies);
+    list = AddRayCapture<4>(board, list, s, s64, QUEEN, occupied, enemies);
+    list = AddRayCapture<6>(board, list, s, s64, QUEEN, occupied, enemies);
   }
   Square king = position.KingSquare(side);
-  for (i32 d : kingSteps)
-    if (IsEnemy(board[king + d], opp)) list = Add(list, king, king + d, KING, TypeOf(board[king + d]));
+  list = AddTargetsDescending(board, list, king, KING, kingTargets[ToSquare64(king)] & enemies);
 
   return AddEnPassant(position, list, false);
 }

@@ -1,6 +1,8 @@
 // The position record: copying, clearing and the from-scratch builders.
 #include "board/position.h"
 
+#include "board/square_sets.h"
+
 cPosition rootPosition;
 
 int kingHomeFile = 0;
@@ -33,6 +35,7 @@ void CopyPosition(cPosition& destination, const cPosition& source) {
 
 void ClearBoard(cPosition& position) {
   for (int i = 0; i < 256; ++i) position.squares[i] = OFF_BOARD;
+  position.occupied[WHITE] = position.occupied[BLACK] = 0;
   for (Square s = 0; s < 120; ++s)
     if (OnBoard(s)) position.board()[s] = EMPTY_SQUARE;
 }
@@ -50,9 +53,11 @@ void BuildPieceLists(cPosition& position) {
     links[ListHead(base + PAWN)].next = LIST_END;
   }
   const u8* board = position.board();
+  position.occupied[WHITE] = position.occupied[BLACK] = 0;
   for (Square s = 0; s < 120; ++s) {
     int code = board[s];
     if (code == EMPTY_SQUARE || code == OFF_BOARD) continue;
+    position.occupied[ColourOf(code)] |= SquareBit(s);
     int head = ListHead(code);
     int first = links[head].next;
     links[s].next = static_cast<u8>(first);

@@ -1,4 +1,4 @@
-// The position record and its piece lists.
+// The position record, its piece lists and its occupied-square sets.
 #pragma once
 #include "board/tables.h"
 #include "board/types.h"
@@ -20,6 +20,7 @@ constexpr int ListHead(int code) { return LIST_HEAD + code; }
 struct cPosition {
   u8 squares[256];
   PieceLink pieceLinks[256];
+  u64 occupied[2];   // per colour, bit ToSquare64(s) for a man on s
   MoveCode lastMove;
   u32 epSquare;
   u32 castlingLost;
@@ -64,6 +65,7 @@ void SetCastlingGeometry(int kingFile, int kingRookFile, int queenRookFile);
 
 void CopyPosition(cPosition& destination, const cPosition& source);
 void ClearBoard();
+// The piece lists and the occupied-square sets, from the board.
 void BuildPieceLists(cPosition& position);
 void BuildPawnFileMasks();
 void CountPieces();

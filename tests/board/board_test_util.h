@@ -106,6 +106,7 @@ inline bool IsConsistent(const cPosition& p) {
   i32 pieceSquare[2] = {0, 0};
   u8 files[2][16] = {};
   u64 key = 0, pawnKey = 0;
+  u64 occupied[2] = {0, 0};
   int men = 0;
   for (int i = 0; i < 256; ++i) {
     Square s = i - 64;
@@ -119,6 +120,7 @@ inline bool IsConsistent(const cPosition& p) {
     Colour c = ColourOf(code);
     PieceType t = TypeOf(code);
     ++men;
+    occupied[c] |= u64{1} << (RankOf(s) * 8 + FileOf(s));
     count[c][t] += 1;
     if (t != KING) material[c] += pieceValue[code];
     pieceSquare[c] += pieceSquareTable[code][s];
@@ -136,6 +138,7 @@ inline bool IsConsistent(const cPosition& p) {
     for (int t = 0; t < 8; ++t)
       if (p.pieceCount[c][t] != (t == KING ? 0u : count[c][t])) return false;
     if (p.material[c] != material[c] || p.pieceSquareSum[c] != pieceSquare[c]) return false;
+    if (p.occupied[c] != occupied[c]) return false;
     for (int f = 0; f < 16; ++f)
       if (p.pawnFileMasks[c][f] != files[c][f]) return false;
   }
@@ -187,6 +190,7 @@ inline void ExpectConsistent(const cPosition& p, const std::string& where) {
   i32 pieceSquare[2] = {0, 0};
   u8 files[2][16] = {};
   u64 key = 0, pawnKey = 0;
+  u64 occupied[2] = {0, 0};
   std::vector<int> expected[16];
   for (int i = 0; i < 256; ++i) {
     Square s = i - 64;
@@ -200,6 +204,7 @@ inline void ExpectConsistent(const cPosition& p, const std::string& where) {
     Colour c = ColourOf(code);
     PieceType t = TypeOf(code);
     count[c][t] += 1;
+    occupied[c] |= u64{1} << (RankOf(s) * 8 + FileOf(s));
     if (t != KING) material[c] += pieceValue[code];
     pieceSquare[c] += pieceSquareTable[code][s];
     key ^= zobristPiece[code][ToSquare64(s)];
@@ -220,6 +225,7 @@ inline void ExpectConsistent(const cPosition& p, const std::string& where) {
       EXPECT_EQ(p.pieceCount[c][t], t == KING ? 0u : count[c][t]) << "colour " << c << " type " << t;
     EXPECT_EQ(p.material[c], material[c]);
     EXPECT_EQ(p.pieceSquareSum[c], pieceSquare[c]);
+    EXPECT_EQ(p.occupied[c], occupied[c]) << "occupied squares of colour " << c;
     for (int f = 0; f < 16; ++f) EXPECT_EQ(p.pawnFileMasks[c][f], files[c][f]);
   }
   // Lists: each colour's chain runs through its heads in kind order and
