@@ -49,6 +49,24 @@ inline MoveEntry* AddRayCapture(const u8* board, MoveEntry* list, Square from, i
   return Add(list, from, to, piece, TypeOf(board[to]));
 }
 
+// The diagonal rays, then the straight ones, each in the order of the
+// piece's steps.
+inline MoveEntry* AddDiagonalCaptures(const u8* board, MoveEntry* list, Square from, int from64, PieceType piece,
+                                      SquareSet occupied, SquareSet enemies) {
+  list = AddRayCapture<0>(board, list, from, from64, piece, occupied, enemies);
+  list = AddRayCapture<2>(board, list, from, from64, piece, occupied, enemies);
+  list = AddRayCapture<5>(board, list, from, from64, piece, occupied, enemies);
+  return AddRayCapture<7>(board, list, from, from64, piece, occupied, enemies);
+}
+
+inline MoveEntry* AddStraightCaptures(const u8* board, MoveEntry* list, Square from, int from64, PieceType piece,
+                                      SquareSet occupied, SquareSet enemies) {
+  list = AddRayCapture<1>(board, list, from, from64, piece, occupied, enemies);
+  list = AddRayCapture<3>(board, list, from, from64, piece, occupied, enemies);
+  list = AddRayCapture<4>(board, list, from, from64, piece, occupied, enemies);
+  return AddRayCapture<6>(board, list, from, from64, piece, occupied, enemies);
+}
+
 inline bool IsEnemy(int code, Colour opp) { return ColourOf(code) == opp; }
 
 MoveEntry* AddEnPassant(const cPosition& position, MoveEntry* list, bool onlySafe) {
@@ -176,31 +194,14 @@ MoveEntry* GenerateCaptures(const cPosition& position, MoveEntry* list) {
   // their descending steps.
   for (int s = position.next(ListHead(side * 8 + KNIGHT)); s < 120; s = position.next(s))
     list = AddTargetsDescending(board, list, s, KNIGHT, knightTargets[ToSquare64(s)] & enemies);
-  for (int s = position.next(ListHead(side * 8 + BISHOP)); s < 120; s = position.next(s)) {
-    const int s64 = ToSquare64(s);
-    list = AddRayCapture<0>(board, list, s, s64, BISHOP, occupied, enemies);
-    list = AddRayCapture<2>(board, list, s, s64, BISHOP, occupied, enemies);
-    list = AddRayCapture<5>(board, list, s, s64, BISHOP, occupied, enemies);
-    list = AddRayCapture<7>(board, list, s, s64, BISHOP, occupied, enemies);
-  }
-  for (int s = position.next(ListHead(side * 8 + ROOK)); s < 120; s = position.next(s)) {
-    const int s64 = ToSquare64(s);
-    list = AddRayCapture<1>(board, list, s, s64, ROOK, occupied, enemies);
-    list = AddRayCapture<3>(board, list, s, s64, ROOK, occupied, enemies);
-    list = AddRayCapture<4>(board, list, s, s64, ROOK, occupied, enemies);
-    list = AddRayCapture<6>(board, list, s, s64, ROOK, occupied, enemies);
-  }
+  for (int s = position.next(ListHead(side * 8 + BISHOP)); s < 120; s = position.next(s))
+    list = AddDiagonalCaptures(board, list, s, ToSquare64(s), BISHOP, occupied, enemies);
+  for (int s = position.next(ListHead(side * 8 + ROOK)); s < 120; s = position.next(s))
+    list = AddStraightCaptures(board, list, s, ToSquare64(s), ROOK, occupied, enemies);
   // The queen's diagonal steps first, then its straight ones.
   for (int s = position.next(ListHead(side * 8 + QUEEN)); s < 120; s = position.next(s)) {
-    const int s64 = ToSquare64(s);
-    list = AddRayCapture<0>(board, list, s, s64, QUEEN, occupied, enemies);
-    list = AddRayCapture<2>(board, list, s, s64, QUEEN, occupied, enemies);
-    list = AddRayCapture<5>(board, list, s, s64, QUEEN, occupied, enemies);
-    list = AddRayCapture<7>(board, list, s, s64, QUEEN, occupied, enemies);
-    list = AddRayCapture<1>(board, list, s, s64, QUEEN, occupied, enemies);
-    list = AddRayCapture<3>(board, list, s, s64, QUEEN, occupied, enemies);
-    list = AddRayCapture<4>(board, list, s, s64, QUEEN, occupied, enemies);
-    list = AddRayCapture<6>(board, list, s, s64, QUEEN, occupied, enemies);
+    list = AddDiagonalCaptures(board, list, s, ToSquare64(s), QUEEN, occupied, enemies);
+    list = AddStraightCaptures(board, list, s, ToSquare64(s), QUEEN, occupied, enemies);
   }
   Square king = position.KingSquare(side);
   list = AddTargetsDescending(board, list, king, KING, kingTargets[ToSquare64(king)] & enemies);

@@ -30,6 +30,15 @@ bool CaptureThreat(const cPosition& position, Square from, Square to, Colour vic
   return ExchangeAtLeast(position, from, to, margin);
 }
 
+// A slider's value in the trade test; the queen's threats count only when
+// the exchange wins the margin.
+struct SliderKind {
+  PieceType type;
+  i32 value;
+  bool exchangeOnly;
+};
+constexpr SliderKind sliders[] = {{BISHOP, 768, false}, {ROOK, 1280, false}, {QUEEN, 0, true}};
+
 u64 Good(const ButterflyCounter& counter) { return counter.good.load(std::memory_order_relaxed); }
 u64 Bad(const ButterflyCounter& counter) { return counter.bad.load(std::memory_order_relaxed); }
 
@@ -48,12 +57,6 @@ bool ThreatAgainst(const cPosition& position, Colour c, i32 margin, Square t, i3
   for (Square s = position.next(ListHead(knight)); s < 120; s = position.next(s))
     if ((toward[s].kinds & attackBit[knight]) && (value - 768 >= margin || ExchangeAtLeast(position, s, t, margin)))
       return true;
-  struct SliderKind {
-    PieceType type;
-    i32 value;
-    bool exchangeOnly;
-  };
-  constexpr SliderKind sliders[] = {{BISHOP, 768, false}, {ROOK, 1280, false}, {QUEEN, 0, true}};
   for (const SliderKind& kind : sliders) {
     const int code = MakePieceCode(c, kind.type);
     for (Square s = position.next(ListHead(code)); s < 120; s = position.next(s)) {
@@ -98,12 +101,6 @@ bool ThreatExists(const cPosition& position, Colour c, i32 margin) {
     for (const i32* d = pieceDirections[MakePieceCode(c, KNIGHT)]; *d; ++d)
       if (CaptureThreat(position, node, node + *d, o, 768, margin, false)) return true;
 
-  struct SliderKind {
-    PieceType type;
-    i32 value;
-    bool exchangeOnly;
-  };
-  constexpr SliderKind sliders[] = {{BISHOP, 768, false}, {ROOK, 1280, false}, {QUEEN, 0, true}};
   for (const SliderKind& kind : sliders) {
     const int code = MakePieceCode(c, kind.type);
     for (int node = position.next(ListHead(code)); node < 120; node = position.next(node))

@@ -153,6 +153,18 @@ void ThreadLoop(int thread, SplitPoint* waitFor) {
   // Its own split points, which decide where it may join, change only
   // between waits.
   slot.refusedOpen = 0;
+  // Searches at a split point, the time counted as waiting before it (an
+  // owner) or helping (a worker), then goes back to idling.
+  auto work = [&](SplitPoint* sp) {
+    const u64 start = NowNs();
+    if (!worker) AddTime(times.waitNs, start - waitStart);
+    SplitWorker(sp, thread);
+    waitStart = NowNs();
+    if (worker) AddTime(times.helpNs, waitStart - start);
+    slot.idle.store(true, std::memory_order_release);
+    slot.refusedOpen = 0;
+    spin.Reset();
+  };
 
   for (;;) {
     if (worker) {
@@ -174,14 +186,7 @@ void ThreadLoop(int thread, SplitPoint* waitFor) {
 
     if (slot.workAssigned.load(std::memory_order_acquire)) {
       slot.workAssigned.store(false, std::memory_order_relaxed);
-      const u64 start = NowNs();
-      if (!worker) AddTime(times.waitNs, start - waitStart);
-      SplitWorker(slot.assignedSplit.load(std::memory_order_relaxed), thread);
-      waitStart = NowNs();
-      if (worker) AddTime(times.helpNs, waitStart - start);
-      slot.idle.store(true, std::memory_order_release);
-      slot.refusedOpen = 0;
-      spin.Reset();
+      work(slot.assignedSplit.load(std::memory_order_relaxed));
       continue;
     }
 
@@ -194,17 +199,10 @@ void ThreadLoop(int thread, SplitPoint* waitFor) {
     }
 
     if (SplitPoint* joined = JoinSplitPoint(thread)) {
-      const u64 start = NowNs();
-      if (!worker) AddTime(times.waitNs, start - waitStart);
       AddTime(times.lateJoins, 1);
       slot.joinedLate = true;
-      SplitWorker(joined, thread);
+      work(joined);
       slot.joinedLate = false;
-      waitStart = NowNs();
-      if (worker) AddTime(times.helpNs, waitStart - start);
-      slot.idle.store(true, std::memory_order_release);
-      slot.refusedOpen = 0;
-      spin.Reset();
       continue;
     }
     spin.Pause();

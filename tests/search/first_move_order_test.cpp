@@ -65,6 +65,31 @@ std::vector<GamePosition> RandomGamePositions(u32 seed, int pliesPerGame) {
   return positions;
 }
 
+// The game position as the node at ply 2: its moves generated, the last
+// move, killers of this ply and of the grandparent, a mate killer one time in
+// mateKillerOneIn, and history values, all drawn from the list. Returns the
+// number of moves.
+int SetUpNode(SearchStack& stack, const GamePosition& game, std::mt19937& random, u32 mateKillerOneIn) {
+  const cPosition& position = game.position;
+  ClearSearchStack(stack);
+  SearchStackEntry* s = stack.entries;
+  MoveEntry* begin = s[2].moves;
+  MoveEntry* end = position.checkerCount ? GenerateEvasions(position, begin) : GenerateMoves(position, begin);
+  SetChildMoves(s, 2, end);
+  const int count = static_cast<int>(end - begin);
+  if (count == 0) return 0;
+  s[1].currentMove = game.lastMove;
+  auto anyMove = [&] { return begin[random() % count].move; };
+  s[2].killer1 = anyMove();
+  s[2].killer2 = anyMove();
+  s[0].killer1 = anyMove();
+  s[0].killer2 = anyMove();
+  s[2].mateKiller = random() % mateKillerOneIn == 0 ? anyMove() : MOVE_NONE;
+  const Colour side = static_cast<Colour>(position.sideToMove);
+  for (int i = 0; i < 8; ++i) AddHistory(side, anyMove(), random() % 500);
+  return count;
+}
+
 TEST_F(FirstMoveOrderTest, SameKeysFlagAndFirstPickAsOrderMoves) {
   auto stack = std::make_unique<SearchStack>();
   std::mt19937 random(12345);
@@ -73,21 +98,11 @@ TEST_F(FirstMoveOrderTest, SameKeysFlagAndFirstPickAsOrderMoves) {
   for (GamePosition& game : RandomGamePositions(7, 40)) {
     cPosition& position = game.position;
     if (position.checkerCount != 0 || !AtMostOneQueenEach(position)) continue;
-    ClearSearchStack(*stack);
     SearchStackEntry* s = stack->entries;
-    MoveEntry* begin = s[2].moves;
-    MoveEntry* end = GenerateMoves(position, begin);
-    SetChildMoves(s, 2, end);
-    const int count = static_cast<int>(end - begin);
+    const int count = SetUpNode(*stack, game, random, 4);
     if (count == 0) continue;
-    s[1].currentMove = game.lastMove;
-    auto anyMove = [&] { return begin[random() % count].move; };
-    s[2].killer1 = anyMove();
-    s[2].killer2 = anyMove();
-    s[0].killer1 = anyMove();
-    s[0].killer2 = anyMove();
-    s[2].mateKiller = random() % 4 == 0 ? anyMove() : MOVE_NONE;
-    for (int i = 0; i < 8; ++i) AddHistory(static_cast<Colour>(position.sideToMove), anyMove(), random() % 500);
+    MoveEntry* begin = s[2].moves;
+    MoveEntry* end = begin + count;
 
     // First moves: each generated one as the table stores it, one that is
     // not generated here, and none.
@@ -142,22 +157,12 @@ TEST_F(FirstMoveOrderTest, OrderMovesKeysFollowTheRules) {
   int compared = 0;
   for (GamePosition& game : RandomGamePositions(5, 30)) {
     const cPosition& position = game.position;
-    ClearSearchStack(*stack);
     SearchStackEntry* s = stack->entries;
-    MoveEntry* begin = s[2].moves;
-    MoveEntry* end = position.checkerCount ? GenerateEvasions(position, begin) : GenerateMoves(position, begin);
-    SetChildMoves(s, 2, end);
-    const int count = static_cast<int>(end - begin);
+    const int count = SetUpNode(*stack, game, random, 2);
     if (count == 0) continue;
-    s[1].currentMove = game.lastMove;
+    MoveEntry* begin = s[2].moves;
+    MoveEntry* end = begin + count;
     auto anyMove = [&] { return begin[random() % count].move; };
-    s[2].killer1 = anyMove();
-    s[2].killer2 = anyMove();
-    s[0].killer1 = anyMove();
-    s[0].killer2 = anyMove();
-    s[2].mateKiller = random() % 2 ? anyMove() : MOVE_NONE;
-    const Colour side = static_cast<Colour>(position.sideToMove);
-    for (int i = 0; i < 8; ++i) AddHistory(side, anyMove(), random() % 500);
     const MoveCode first = random() % 4 ? anyMove() & 0x1FFFF : MOVE_NONE;
     OrderMoves(position, s, 2, first);
 
@@ -175,7 +180,7 @@ TEST_F(FirstMoveOrderTest, OrderMovesKeysFollowTheRules) {
       else if (m == s[2].killer2) key = KEY_KILLER2;
       else if (m == s[0].killer1) key = KEY_OLD_KILLER1;
       else if (m == s[0].killer2) key = KEY_OLD_KILLER2;
-      else key = static_cast<i32>(HistoryValue(side, m));
+      else key = static_cast<i32>(HistoryValue(static_cast<Colour>(position.sideToMove), m));
       ASSERT_EQ(entry->sortKey, key) << MoveText(m);
     }
   }
