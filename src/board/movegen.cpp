@@ -67,6 +67,86 @@ inline MoveEntry* AddStraightCaptures(const u8* board, MoveEntry* list, Square f
   return AddRayCapture<6>(board, list, from, from64, piece, occupied, enemies);
 }
 
+// White's leaper steps run toward lower squares, black's toward higher ones.
+inline MoveEntry* AddTargets(MoveEntry* list, MoveCode base, Colour side, SquareSet targets) {
+  if (side == WHITE) {
+    while (targets != 0) {
+      const int b = 63 - std::countl_zero(targets);
+      targets ^= SquareSet{1} << b;
+      list->move = base | static_cast<MoveCode>(FromSquare64(b));
+      ++list;
+    }
+  } else {
+    while (targets != 0) {
+      const int b = std::countr_zero(targets);
+      targets &= targets - 1;
+      list->move = base | static_cast<MoveCode>(FromSquare64(b));
+      ++list;
+    }
+  }
+  return list;
+}
+
+// Ray R out of the enemy king: adds the squares up to the first man (that
+// one included) to `line`, and that man to `discoverers` when it is an own
+// man with an own slider of the line's kind next behind it.
+template <int R>
+inline void ScanKingRay(const u8* board, SquareSet occupied, SquareSet own, int king64, int queen, int slider,
+                        SquareSet& line, SquareSet& discoverers) {
+  const SquareSet ray = rays[R][king64];
+  SquareSet hit = ray & occupied;
+  if (hit == 0) {
+    line |= ray;
+    return;
+  }
+  const int b = rayStep[R] > 0 ? std::countr_zero(hit) : 63 - std::countl_zero(hit);
+  line |= ray ^ rays[R][b];
+  if (((own >> b) & 1) == 0) return;
+  hit &= rays[R][b];
+  if (hit == 0) return;
+  const int c = rayStep[R] > 0 ? std::countr_zero(hit) : 63 - std::countl_zero(hit);
+  const int code = board[FromSquare64(c)];
+  if (code == queen || code == slider) discoverers |= SquareSet{1} << b;
+}
+
+// The empty squares of ray R from s64 (outward, up to the first man) that
+// are in `wanted`.
+template <int R>
+inline MoveEntry* AddRayTargets(MoveEntry* list, MoveCode base, int s64, SquareSet occupied, SquareSet wanted) {
+  const SquareSet ray = rays[R][s64];
+  SquareSet hits = ray & wanted;
+  if (hits == 0) return list;
+  const SquareSet blockers = ray & occupied;
+  if constexpr (rayStep[R] > 0) {
+    if (blockers != 0) hits &= (blockers & (0 - blockers)) - 1;
+    while (hits != 0) {
+      const int b = std::countr_zero(hits);
+      hits &= hits - 1;
+      list->move = base | static_cast<MoveCode>(FromSquare64(b));
+      ++list;
+    }
+  } else {
+    if (blockers != 0) hits &= ~rays[R][63 - std::countl_zero(blockers)];
+    while (hits != 0) {
+      const int b = 63 - std::countl_zero(hits);
+      hits ^= SquareSet{1} << b;
+      list->move = base | static_cast<MoveCode>(FromSquare64(b));
+      ++list;
+    }
+  }
+  return list;
+}
+
+// A slider's quiet checks along rays R...: the squares of `checks`, and on
+// a ray off `lineStep` (a discovering man's line, 0 for none) every empty one.
+template <int... R>
+inline MoveEntry* AddRayQuiets(MoveEntry* list, MoveCode base, int s64, SquareSet occupied, SquareSet checks,
+                               SquareSet empty, int lineStep) {
+  const SquareSet across = lineStep != 0 ? empty : checks;
+  ((list = AddRayTargets<R>(list, base, s64, occupied, std::abs(rayStep[R]) == lineStep ? checks : across)), ...);
+  return list;
+}
+
 inline bool IsEnemy(int code, Colour opp) { return ColourOf(code) == opp; }
 
 MoveEntry* AddEnPassant(const cPosition& position, MoveEntry* list, bool onlySafe) {
@@ -312,31 +392,81 @@ MoveEntry* GenerateQuietChecks(const cPosition& position, MoveEntry* list) {
   Colour side = static_cast<Colour>(position.sideToMove);
   int push = pawnPush[side];
   Square enemyKing = position.KingSquare(side ^ 1);
+  const int king64 = ToSquare64(enemyKing);
+  const SquareSet own = position.occupied[side];
+  const SquareSet occupied = own | position.occupied[side ^ 1];
+  const SquareSet empty = ~occupied;
+
+  // The lines out of the enemy king up to the first man, and the own men
+  // that stand alone between it and an own slider.
+  SquareSet diagonal = 0, straight = 0, discoverers = 0;
+  const int queen = side * 8 + QUEEN, bishop = side * 8 + BISHOP, rook = side * 8 + ROOK;
+  ScanKingRay<0>(board, occupied, own, king64, queen, bishop, diagonal, discoverers);
+  ScanKingRay<2>(board, occupied, own, king64, queen, bishop, diagonal, discoverers);
+  ScanKingRay<5>(board, occupied, own, king64, queen, bishop, diagonal, discoverers);
+  ScanKingRay<7>(board, occupied, own, king64, queen, bishop, diagonal, discoverers);
+  ScanKingRay<1>(board, occupied, own, king64, queen, rook, straight, discoverers);
+  ScanKingRay<3>(board, occupied, own, king64, queen, rook, straight, discoverers);
+  ScanKingRay<4>(board, occupied, own, king64, queen, rook, straight, discoverers);
+  ScanKingRay<6>(board, occupied, own, king64, queen, rook, straight, discoverers);
+  // The empty squares from which each kind checks.
+  diagonal &= empty;
+  straight &= empty;
+  const SquareSet knightChecks = knightTargets[king64] & empty;
 
   for (int n = position.next(ListHead(side * 8 + KING)); n != LIST_END; n = position.next(n)) {
     if (n >= 120) continue;
     Square s = n;
+    const int s64 = ToSquare64(s);
     int code = board[s];
     PieceType type = TypeOf(code);
-    int discovered = std::abs(LineBehind(position, s, enemyKing, side));   // an own piece's discovered check
-    auto uncovers = [discovered](int d) { return discovered != 0 && std::abs(d) != discovered; };
-    auto checks = [&](Square t) { return PieceReaches(board, code, t, enemyKing); };
+    // The line along which a discovering man keeps the check covered.
+    const int lineStep = ((discoverers >> s64) & 1) != 0 ? std::abs(AttackInfo(s, enemyKing).step) : 0;
+    const MoveCode base = MakeMoveCode(s, 0, type);
 
-    if (type == PAWN) {
-      int rank = relativeRank[side][s];
-      if (rank >= 6 || board[s + push] != EMPTY_SQUARE) continue;
-      if (checks(s + push) || uncovers(push)) list = Add(list, s, s + push, PAWN);
-      if (rank == 1 && board[s + 2 * push] == EMPTY_SQUARE && (checks(s + 2 * push) || uncovers(push)))
-        list = Add(list, s, s + 2 * push, PAWN);
-    } else if (sliderKind[code] != 0) {
-      for (const i32* d = pieceDirections[code]; *d != 0; ++d)
-        for (Square t = s + *d; board[t] == EMPTY_SQUARE; t += *d)
-          if (uncovers(*d) || checks(t)) list = Add(list, s, t, type);
-    } else {
-      for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
-        Square t = s + *d;
-        if (board[t] == EMPTY_SQUARE && (checks(t) || uncovers(*d))) list = Add(list, s, t, type);
+    switch (type) {
+      case PAWN: {
+        int rank = relativeRank[side][s];
+        if (rank >= 6 || board[s + push] != EMPTY_SQUARE) break;
+        const bool uncovers = lineStep != 0 && lineStep != std::abs(push);
+        if (uncovers || PieceReaches(board, code, s + push, enemyKing)) list = Add(list, s, s + push, PAWN);
+        if (rank == 1 && board[s + 2 * push] == EMPTY_SQUARE &&
+            (uncovers || PieceReaches(board, code, s + 2 * push, enemyKing)))
+          list = Add(list, s, s + 2 * push, PAWN);
+        break;
       }
+      case KNIGHT:
+        list = AddTargets(list, base, side, knightTargets[s64] & (lineStep != 0 ? empty : knightChecks));
+        break;
+      case BISHOP:
+        if (lineStep == 0 && (diagonalLines[s64] & diagonal) == 0) break;
+        list = side == WHITE ? AddRayQuiets<0, 2, 5, 7>(list, base, s64, occupied, diagonal, empty, lineStep)
+                             : AddRayQuiets<7, 5, 2, 0>(list, base, s64, occupied, diagonal, empty, lineStep);
+        break;
+      case ROOK:
+        if (lineStep == 0 && (straightLines[s64] & straight) == 0) break;
+        list = side == WHITE ? AddRayQuiets<1, 3, 4, 6>(list, base, s64, occupied, straight, empty, lineStep)
+                             : AddRayQuiets<6, 4, 3, 1>(list, base, s64, occupied, straight, empty, lineStep);
+        break;
+      case QUEEN: {
+        const SquareSet checks = diagonal | straight;
+        if (lineStep == 0 && (queenLines[s64] & checks) == 0) break;
+        list = side == WHITE
+                   ? AddRayQuiets<0, 1, 2, 3, 4, 5, 6, 7>(list, base, s64, occupied, checks, empty, lineStep)
+                   : AddRayQuiets<7, 6, 5, 4, 3, 2, 1, 0>(list, base, s64, occupied, checks, empty, lineStep);
+        break;
+      }
+      default:   // the king: next to the enemy king counts as a check here
+        if (lineStep == 0) {
+          list = AddTargets(list, base, side, kingTargets[s64] & kingTargets[king64] & empty);
+        } else {
+          for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
+            Square t = s + *d;
+            if (board[t] == EMPTY_SQUARE && (std::abs(*d) != lineStep || PieceReaches(board, code, t, enemyKing)))
+              list = Add(list, s, t, KING);
+          }
+        }
+        break;
     }
   }
   return list;

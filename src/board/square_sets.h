@@ -49,6 +49,22 @@ constexpr i32 knightSteps[8] = {33, 31, 18, 14, -14, -18, -31, -33};
 
 // rays[r][s64]: the squares from s (exclusive) to the edge along rayStep[r].
 inline constexpr auto rays = square_sets_detail::BuildRays();
+
+namespace square_sets_detail {
+
+template <int... R>
+constexpr std::array<SquareSet, 64> BuildLines() {
+  std::array<SquareSet, 64> sets{};
+  for (int s64 = 0; s64 < 64; ++s64) sets[s64] = (rays[R][s64] | ...);
+  return sets;
+}
+
+}  // namespace square_sets_detail
+
+// The squares a bishop, a rook and a queen on s would reach on an empty board.
+inline constexpr auto diagonalLines = square_sets_detail::BuildLines<0, 2, 5, 7>();
+inline constexpr auto straightLines = square_sets_detail::BuildLines<1, 3, 4, 6>();
+inline constexpr auto queenLines = square_sets_detail::BuildLines<0, 1, 2, 3, 4, 5, 6, 7>();
 inline constexpr auto knightTargets = square_sets_detail::BuildLeaps(square_sets_detail::knightSteps);
 inline constexpr auto kingTargets = square_sets_detail::BuildLeaps(rayStep);
 
