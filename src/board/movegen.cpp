@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr i32 kingSteps[8] = {17, 16, 15, 1, -1, -15, -16, -17};
 constexpr PieceType promotionOrder[4] = {QUEEN, ROOK, BISHOP, KNIGHT};
 
 inline MoveEntry* Add(MoveEntry* list, Square from, Square to, PieceType piece, PieceType captured = 0,
@@ -109,6 +108,27 @@ inline void ScanKingRay(const u8* board, SquareSet occupied, SquareSet own, int 
   if (code == queen || code == slider) discoverers |= SquareSet{1} << b;
 }
 
+// The squares of rays R... from s64 up to the first man (that one
+// included), for the rays that meet `zone`.
+template <int... R>
+inline SquareSet RaysReach(int s64, SquareSet occupied, SquareSet zone) {
+  SquareSet reach = 0;
+  (
+      [&] {
+        const SquareSet ray = rays[R][s64];
+        if ((ray & zone) == 0) return;
+        const SquareSet hit = ray & occupied;
+        if (hit == 0) {
+          reach |= ray;
+          return;
+        }
+        const int b = rayStep[R] > 0 ? std::countr_zero(hit) : 63 - std::countl_zero(hit);
+        reach |= ray ^ rays[R][b];
+      }(),
+      ...);
+  return reach;
+}
+
 // The empty squares of ray R from s64 (outward, up to the first man) that
 // are in `wanted`.
 template <int R>
@@ -145,6 +165,52 @@ inline MoveEntry* AddRayQuiets(MoveEntry* list, MoveCode base, int s64, SquareSe
   const SquareSet across = lineStep != 0 ? empty : checks;
   ((list = AddRayTargets<R>(list, base, s64, occupied, std::abs(rayStep[R]) == lineStep ? checks : across)), ...);
   return list;
+}
+
+// The squares of `zone` that men of `colour` attack over `occupied`.
+SquareSet AttacksNear(const cPosition& position, Colour colour, SquareSet zone, SquareSet occupied) {
+  const int base = colour * 8;
+  SquareSet attacked = kingTargets[ToSquare64(position.KingSquare(colour))];
+  for (int s = position.next(ListHead(base + PAWN)); s < 120; s = position.next(s))
+    attacked |= pawnTargets[colour][ToSquare64(s)];
+  for (int s = position.next(ListHead(base + KNIGHT)); s < 120; s = position.next(s))
+    attacked |= knightTargets[ToSquare64(s)];
+  for (int s = position.next(ListHead(base + BISHOP)); s < 120; s = position.next(s))
+    attacked |= RaysReach<0, 2, 5, 7>(ToSquare64(s), occupied, zone);
+  for (int s = position.next(ListHead(base + ROOK)); s < 120; s = position.next(s))
+    attacked |= RaysReach<1, 3, 4, 6>(ToSquare64(s), occupied, zone);
+  for (int s = position.next(ListHead(base + QUEEN)); s < 120; s = position.next(s))
+    attacked |= RaysReach<0, 1, 2, 3, 4, 5, 6, 7>(ToSquare64(s), occupied, zone);
+  return attacked & zone;
+}
+
+// A square an evasion reaches and the line of its step (-1 for a knight's).
+struct Hit {
+  int to64;
+  int line;
+};
+
+// The first square of `targets` along each ray R... from s64 that nothing
+// stands before, in the order of the rays.
+template <int... R>
+inline int FindRayHits(Hit* found, int s64, SquareSet occupied, SquareSet targets) {
+  int count = 0;
+  (
+      [&] {
+        const SquareSet ray = rays[R][s64];
+        if ((ray & targets) == 0) return;
+        const SquareSet blockers = ray & occupied & ~targets;
+        SquareSet hits = ray & targets;
+        if constexpr (rayStep[R] > 0) {
+          const int b = std::countr_zero(hits);
+          if ((blockers & ((SquareSet{1} << b) - 1)) == 0) found[count++] = {b, rayStep[R]};
+        } else {
+          const int b = 63 - std::countl_zero(hits);
+          if ((blockers & ~rays[R][b] & ~(SquareSet{1} << b)) == 0) found[count++] = {b, -rayStep[R]};
+        }
+      }(),
+      ...);
+  return count;
 }
 
 inline bool IsEnemy(int code, Colour opp) { return ColourOf(code) == opp; }
@@ -295,49 +361,44 @@ MoveEntry* GenerateEvasions(const cPosition& position, MoveEntry* list) {
   Colour opp = side ^ 1;
   int push = pawnPush[side];
   Square king = position.KingSquare(side);
+  const int king64 = ToSquare64(king);
+  const SquareSet own = position.occupied[side];
+  const SquareSet occupied = own | position.occupied[opp];
 
   // The king steps as if lifted off the board, so that it cannot retreat
-  // along the checking line.
-  for (i32 d : kingSteps) {
-    Square t = king + d;
-    int target = board[t];
-    if ((target == EMPTY_SQUARE || IsEnemy(target, opp)) &&
-        !IsSquareAttackedAfter(position, t, opp, king, NO_SQUARE, NO_SQUARE))
-      list = Add(list, king, t, KING, TypeOf(target));
+  // along the checking line; its steps run from the highest square down.
+  SquareSet steps = kingTargets[king64] & ~own;
+  if (steps != 0) steps &= ~AttacksNear(position, opp, steps, occupied ^ (SquareSet{1} << king64));
+  while (steps != 0) {
+    const int b = 63 - std::countl_zero(steps);
+    steps ^= SquareSet{1} << b;
+    const Square t = FromSquare64(b);
+    list = Add(list, king, t, KING, TypeOf(board[t]));
   }
   if (position.checkerCount != 1) return list;
 
   Square checker = static_cast<Square>(position.checkers[0]);
-  bool sliderCheck = sliderKind[board[checker]] != 0;
-  int lineStep = AttackInfo(checker, king).step;
-  auto hits = [&](Square t) {
-    if (t == checker) return true;
-    if (!sliderCheck) return false;
-    return AttackInfo(t, king).step == lineStep && (t - checker) * (t - king) < 0;
-  };
-  // The squares a move must reach: the checker, then the squares between
-  // it and the king.
-  Square targets[8];
-  int targetCount = 0;
-  targets[targetCount++] = checker;
-  if (sliderCheck)
-    for (Square t = checker + lineStep; t != king; t += lineStep) targets[targetCount++] = t;
-  // A piece's steps run in descending order for white and ascending for
-  // black, and no step of one piece reaches two targets: ordering the hits
-  // by step keeps the order of a walk over the steps.
-  const int stepSign = side == WHITE ? -1 : 1;
+  const int checker64 = ToSquare64(checker);
+  // The squares between the checker and the king, and those and the checker.
+  SquareSet between = 0;
+  if (sliderKind[board[checker]] != 0) {
+    const int r = rayOfStep[AttackInfo(checker, king).step + 17];
+    between = rays[r][checker64] ^ rays[r][king64] ^ (SquareSet{1} << king64);
+  }
+  const SquareSet targets = between | (SquareSet{1} << checker64);
 
   for (int p = position.next(king); p != LIST_END; p = position.next(p)) {
     if (p >= 120) continue;
+    const int p64 = ToSquare64(p);
     int code = board[p];
     PieceType type = TypeOf(code);
 
     if (type == PAWN) {
       int rank = relativeRank[side][p];
       bool single = false, dual = false;
-      if (sliderCheck && board[p + push] == EMPTY_SQUARE) {
-        single = hits(p + push);
-        dual = rank == 1 && board[p + 2 * push] == EMPTY_SQUARE && hits(p + 2 * push);
+      if (between != 0) {
+        single = ((between >> ToSquare64(p + push)) & 1) != 0;
+        dual = rank == 1 && board[p + push] == EMPTY_SQUARE && ((between >> ToSquare64(p + 2 * push)) & 1) != 0;
       }
       int captureStep = checker - p;
       bool capture = captureStep == push - 1 || captureStep == push + 1;
@@ -360,29 +421,51 @@ MoveEntry* GenerateEvasions(const cPosition& position, MoveEntry* list) {
       continue;
     }
 
-    struct Hit {
-      int key;
-      Square to;
-      int step;
-    };
+    // The squares reached, in the order of the piece's steps, each with
+    // the line of its step.
     Hit found[8];
     int foundCount = 0;
-    bool slider = sliderKind[code] != 0;
-    for (int i = 0; i < targetCount; ++i) {
-      Square t = targets[i];
-      const AttackEntry& entry = AttackInfo(p, t);
-      if ((entry.kinds & attackBit[code]) == 0) continue;
-      if (slider && !PathClear(board, p, t, entry.step)) continue;
-      Hit hit = {entry.step * stepSign, t, entry.step};
-      int j = foundCount++;
-      for (; j > 0 && found[j - 1].key > hit.key; --j) found[j] = found[j - 1];
-      found[j] = hit;
+    switch (code) {
+      case WHITE_KNIGHT:
+      case BLACK_KNIGHT: {
+        SquareSet hits = knightTargets[p64] & targets;
+        while (hits != 0) {
+          const int b = side == WHITE ? 63 - std::countl_zero(hits) : std::countr_zero(hits);
+          hits ^= SquareSet{1} << b;
+          found[foundCount++] = {b, -1};
+        }
+        break;
+      }
+      case WHITE_BISHOP:
+        if (diagonalLines[p64] & targets) foundCount = FindRayHits<0, 2, 5, 7>(found, p64, occupied, targets);
+        break;
+      case BLACK_BISHOP:
+        if (diagonalLines[p64] & targets) foundCount = FindRayHits<7, 5, 2, 0>(found, p64, occupied, targets);
+        break;
+      case WHITE_ROOK:
+        if (straightLines[p64] & targets) foundCount = FindRayHits<1, 3, 4, 6>(found, p64, occupied, targets);
+        break;
+      case BLACK_ROOK:
+        if (straightLines[p64] & targets) foundCount = FindRayHits<6, 4, 3, 1>(found, p64, occupied, targets);
+        break;
+      case WHITE_QUEEN:
+        if (queenLines[p64] & targets)
+          foundCount = FindRayHits<0, 1, 2, 3, 4, 5, 6, 7>(found, p64, occupied, targets);
+        break;
+      case BLACK_QUEEN:
+        if (queenLines[p64] & targets)
+          foundCount = FindRayHits<7, 6, 5, 4, 3, 2, 1, 0>(found, p64, occupied, targets);
+        break;
+      default:
+        break;
     }
     if (foundCount == 0) continue;
     int pin = std::abs(LineBehind(position, p, king, opp));   // the pin of an own piece
-    for (int i = 0; i < foundCount; ++i)
-      if (pin == 0 || std::abs(found[i].step) == pin)
-        list = Add(list, p, found[i].to, type, TypeOf(board[found[i].to]));
+    for (int i = 0; i < foundCount; ++i) {
+      if (pin != 0 && found[i].line != pin) continue;
+      const Square to = FromSquare64(found[i].to64);
+      list = Add(list, p, to, type, TypeOf(board[to]));
+    }
   }
   return AddEnPassant(position, list, true);
 }

@@ -23,6 +23,12 @@ constexpr int RayIndex(int step) {
     if (rayStep[r] == step) return r;
   return -1;
 }
+// rayOfStep[step + 17]: RayIndex(step) for the line steps.
+inline constexpr auto rayOfStep = [] {
+  std::array<i8, 35> table{};
+  for (int step = -17; step <= 17; ++step) table[step + 17] = static_cast<i8>(RayIndex(step));
+  return table;
+}();
 
 namespace square_sets_detail {
 
@@ -44,6 +50,8 @@ constexpr std::array<SquareSet, 64> BuildLeaps(const i32 (&steps)[N]) {
 }
 
 constexpr i32 knightSteps[8] = {33, 31, 18, 14, -14, -18, -31, -33};
+constexpr i32 whitePawnCaptureSteps[2] = {15, 17};
+constexpr i32 blackPawnCaptureSteps[2] = {-15, -17};
 
 }  // namespace square_sets_detail
 
@@ -67,6 +75,10 @@ inline constexpr auto straightLines = square_sets_detail::BuildLines<1, 3, 4, 6>
 inline constexpr auto queenLines = square_sets_detail::BuildLines<0, 1, 2, 3, 4, 5, 6, 7>();
 inline constexpr auto knightTargets = square_sets_detail::BuildLeaps(square_sets_detail::knightSteps);
 inline constexpr auto kingTargets = square_sets_detail::BuildLeaps(rayStep);
+// pawnTargets[c][s64]: the squares a pawn of colour c on s attacks.
+inline constexpr std::array<std::array<SquareSet, 64>, 2> pawnTargets = {
+    square_sets_detail::BuildLeaps(square_sets_detail::whitePawnCaptureSteps),
+    square_sets_detail::BuildLeaps(square_sets_detail::blackPawnCaptureSteps)};
 
 // The first occupied square from s along ray r, or -1 when the ray is empty
 // up to the edge. Rays with a positive step run toward higher bits.
