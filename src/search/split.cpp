@@ -192,7 +192,7 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
     level = splitPointCount[master].load(std::memory_order_relaxed);
     // A stopped thread opens nothing: its helpers would start on a line
     // that is already abandoned.
-    if (level >= MAX_SPLIT_LEVELS || ThreadStopped(master)) return false;
+    if (level >= MAX_SPLIT_LEVELS || WorkStopped(master)) return false;
     // No more helpers than moves left beside the owner's next one: the others
     // stay free for other splits. Threads waiting at split points of their
     // own first: they may help only here and below, a free thread anywhere.
@@ -271,6 +271,8 @@ void SplitWorker(SplitPoint* sp, int thread) {
   ThreadSlot& slot = threadSlots[thread];
   SplitPoint* const outer = slot.activeSplit;
   slot.activeSplit = sp;
+  // A new chain: the first check walks it.
+  stopHints[thread].raised.store(true, std::memory_order_relaxed);
   if (slot.splitNesting >= COPY_LEVELS) FatalError("split points nested too deep");
   SplitCopy& copy = splitCopies[thread][slot.splitNesting++];
 
@@ -305,7 +307,8 @@ void SplitWorker(SplitPoint* sp, int thread) {
         UpdateSplitPv(sp->masterStack, stack, ply);
         if (score >= beta) {
           UpdateKillersHistory(sp->masterStack, ply, move, side, sp->depth, score);
-          sp->stop.store(true, std::memory_order_relaxed);
+          sp->stop.store(true, std::memory_order_seq_cst);
+          RaiseStopHints();
           CloseToJoiners(*sp);
         }
       }

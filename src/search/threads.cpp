@@ -15,6 +15,7 @@
 #include "search/thread_times.h"
 
 ThreadSlot threadSlots[MAX_THREADS];
+StopHint stopHints[MAX_THREADS];
 SplitPoint splitPoints[SPLIT_POINT_COUNT];
 alignas(64) std::atomic<int> splitPointCount[MAX_THREADS];
 // The split lock changes hands at every split and join: in a line of its
@@ -90,6 +91,30 @@ class WaitPoller {
 
 }  // namespace
 
+void RaiseStopHints() {
+  for (StopHint& hint : stopHints) hint.raised.store(true, std::memory_order_seq_cst);
+}
+
+// Sequentially consistent loads: a flag set after them is followed by a
+// raise that lands after the hint was lowered.
+bool WorkStopped(int thread) {
+  if (currentSearchState.load(std::memory_order_seq_cst) == SEARCH_STOP) return true;
+  const ThreadSlot& slot = threadSlots[thread];
+  if (slot.stop.load(std::memory_order_seq_cst)) return true;
+  for (const SplitPoint* sp = slot.activeSplit; sp; sp = sp->parent)
+    if (sp->stop.load(std::memory_order_seq_cst) || threadSlots[sp->master].stop.load(std::memory_order_seq_cst))
+      return true;
+  return false;
+}
+
+bool WalkStopHint(int thread) {
+  std::atomic<bool>& raised = stopHints[thread].raised;
+  raised.store(false, std::memory_order_seq_cst);
+  if (!WorkStopped(thread)) return false;
+  raised.store(true, std::memory_order_relaxed);
+  return true;
+}
+
 int ActiveThreads() { return activeThreads.load(std::memory_order_relaxed); }
 
 void InitThreads() {
@@ -114,7 +139,8 @@ void InitThreads() {
 void StopThreads() {
   if (!workersStarted) return;
   activeThreads.store(MAX_THREADS, std::memory_order_release);
-  for (ThreadSlot& slot : threadSlots) slot.stop.store(true, std::memory_order_relaxed);
+  for (ThreadSlot& slot : threadSlots) slot.stop.store(true, std::memory_order_seq_cst);
+  RaiseStopHints();
   threadsExit.store(true, std::memory_order_release);
   for (int t = 1; t < MAX_THREADS; ++t) threadEvents[t].Set();
   for (int t = 1; t < MAX_THREADS; ++t) {

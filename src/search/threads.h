@@ -54,15 +54,29 @@ void WorkerThreadMain(int index);
 // its split point, helping meanwhile; returns when waitFor has no workers.
 void ThreadLoop(int thread, SplitPoint* waitFor);
 
-// Whether the thread must abandon its current work: the search is stopped,
-// or a split point it works under (at any depth of nesting) was cut off or
-// belongs to a stopped thread.
+// A word per thread, in a line of its own, raised whenever a stop may
+// concern the thread's current work: by every cut-off at a split point, every
+// stop of a thread, and by the thread itself when it enters a split point.
+// The thread lowers it when its walk up the split chain finds nothing, so
+// the check at every node reads one word of its own instead of the chain
+// (whose records and slots other threads write at every split).
+struct alignas(64) StopHint {
+  std::atomic<bool> raised{true};
+};
+extern StopHint stopHints[MAX_THREADS];
+// Raises every thread's hint: after a cut-off flag or a thread's stop flag
+// was set (after it, so that a walk that misses the flag is followed by a
+// raise).
+void RaiseStopHints();
+// The full test behind ThreadStopped: the search is stopped, the thread
+// is, or a split point it works under (at any depth of nesting) was cut off
+// or belongs to a stopped thread.
+bool WorkStopped(int thread);
+// Lowers the thread's hint, then walks; raises it again when stopped.
+bool WalkStopHint(int thread);
+
+// Whether the thread must abandon its current work.
 inline bool ThreadStopped(int thread) {
   if (currentSearchState.load(std::memory_order_relaxed) == SEARCH_STOP) return true;
-  const ThreadSlot& slot = threadSlots[thread];
-  if (slot.stop.load(std::memory_order_relaxed)) return true;
-  for (const SplitPoint* sp = slot.activeSplit; sp; sp = sp->parent)
-    if (sp->stop.load(std::memory_order_relaxed) || threadSlots[sp->master].stop.load(std::memory_order_relaxed))
-      return true;
-  return false;
+  return stopHints[thread].raised.load(std::memory_order_relaxed) && WalkStopHint(thread);
 }

@@ -39,17 +39,27 @@ TEST_F(ThreadsSplit, StopOfAnySplitPointAboveReachesTheThreadsBelowIt) {
   SplitNode outer(MIDDLEGAME, -100, 100, 600, 1), inner(MIDDLEGAME, -100, 100, 600, 2);
   inner.sp->parent = outer.sp.get();
   threadSlots[0].activeSplit = inner.sp.get();   // thread 0 helps the inner one
+  RaiseStopHints();   // as entering a split point does
   EXPECT_FALSE(ThreadStopped(0));
+  EXPECT_FALSE(stopHints[0].raised.load());   // nothing found: later checks read the hint only
+  EXPECT_FALSE(ThreadStopped(0));
+  // Each flag as a cut-off or a stop sets it: the flag, then the hints.
   outer.sp->stop = true;   // a cut-off two levels up
+  RaiseStopHints();
   EXPECT_TRUE(ThreadStopped(0));
+  EXPECT_TRUE(ThreadStopped(0));   // the hint stays up while the stop holds
   outer.sp->stop = false;
   inner.sp->stop = true;
+  RaiseStopHints();
   EXPECT_TRUE(ThreadStopped(0));
   inner.sp->stop = false;
   threadSlots[1].stop = true;   // the owner of the outer split point is stopped
+  RaiseStopHints();
   EXPECT_TRUE(ThreadStopped(0));
   threadSlots[1].stop = false;
   EXPECT_FALSE(ThreadStopped(0));
+  currentSearchState = SEARCH_STOP;   // read at every check, no hint needed
+  EXPECT_TRUE(ThreadStopped(0));
 }
 
 TEST_F(ThreadsSplit, RefusedToAStoppedOwnerAndBeyondEightLevels) {
