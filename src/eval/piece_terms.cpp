@@ -59,12 +59,6 @@ PieceContext ContextOf(const cPosition& position, Colour c) {
   return PieceContext{position, position.board(), c, c ^ 1, c * 0x70, c * 8 + PAWN, (c ^ 1) * 8 + PAWN};
 }
 
-// A knight or bishop on d3/e3 in front of its own centre pawn.
-inline bool BlocksCentrePawn(const u8* board, Colour c, Square s) {
-  const Square seen = s ^ (c * 0x70);
-  return (seen == D3 || seen == E3) && board[s - pawnPush[c]] == c * 8 + PAWN;
-}
-
 i32 TrappedBishop(const cPosition& position, Colour c, Square s) {
   const PieceContext ctx = ContextOf(position, c);
   const Square seen = s ^ ctx.mirror;
@@ -96,31 +90,72 @@ inline bool BesideKingAwayFromCentre(Square king, Square s) {
   return kingFile >= 4 ? rookFile > kingFile : rookFile < kingFile;
 }
 
-// A rook shut in by its own king on the side away from the centre.
-void TrappedRook(const cPosition& position, Colour c, Square s, int m, u8 open, ColourTerms& terms) {
-  const PieceContext ctx = ContextOf(position, c);
-  const Square king = ctx.position.KingSquare(ctx.c);
+// A rook shut in by its own king on the side away from the centre: the
+// penalty (0 when not shut in).
+i32 TrappedRook(const cPosition& position, Colour c, Square s, int m, u8 open) {
+  const Square king = position.KingSquare(c);
   const int kingFile = FileOf(king), rookFile = FileOf(s);
   const bool right = kingFile >= 4 && rookFile > kingFile;
   const bool left = kingFile <= 3 && rookFile < kingFile;
-  if (!right && !left) return;
-  if (relativeRank[ctx.c][king] != 0 && RankOf(s) != RankOf(king)) return;
+  if (!right && !left) return 0;
+  if (relativeRank[c][king] != 0 && RankOf(s) != RankOf(king)) return 0;
   const u32 beyondKing = right ? (0xFFu << (kingFile + 1)) & 0xFF : (1u << kingFile) - 1;
-  if (open & beyondKing) return;
-  terms.undeveloped[ctx.c] += 1;
+  if (open & beyondKing) return 0;
   const i32 p = 180 - 16 * m;
-  const bool noCastling = ((ctx.position.castlingLost >> (2 * ctx.c)) & 3) == 3;
-  terms.pieceBoth[ctx.c] -= noCastling ? p : p / 2;
+  const bool noCastling = ((position.castlingLost >> (2 * c)) & 3) == 3;
+  return noCastling ? p : p / 2;
 }
 
-}  // namespace
+constexpr u64 FILE_A = 0x0101010101010101ull;
+constexpr u64 FILE_H = FILE_A << 7;
 
-BIT_COUNT_CLONES void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& entry,
-                                     const AttackMaps& maps, ColourTerms& terms) {
-  const u8* board = position.board();
-  const u8* rel = relativeRank[c];
-  terms.undeveloped[c] = 0;
+// SquareBit by one load: the pieces' squares come as 0x88 indices.
+struct SquareBits {
+  u64 bit[128] = {};
+  constexpr SquareBits() {
+    for (Square s = 0; s < 128; ++s)
+      if ((s & 0x88) == 0) bit[s] = SquareBit(s);
+  }
+};
+constexpr SquareBits squareBits;
 
+// Rank r (0..7) as colour c counts it from its own side.
+constexpr u64 Rank(Colour c, int r) { return u64{0xFF} << (8 * (c == WHITE ? r : 7 - r)); }
+
+// The squares where the outpost tables hold a value (see outposts.cpp).
+constexpr u64 MinorOutpostRanks(Colour c) { return Rank(c, 2) | Rank(c, 3) | Rank(c, 4) | Rank(c, 5); }
+constexpr u64 RookOutpostRanks(Colour c) { return Rank(c, 3) | Rank(c, 4) | Rank(c, 5); }
+// a6, h6, a7, h7 as c sees them: where TrappedBishop can find something.
+constexpr u64 BishopTrapSquares(Colour c) { return (Rank(c, 5) | Rank(c, 6)) & (FILE_A | FILE_H); }
+constexpr u64 D3_E3(Colour c) { return Rank(c, 2) & (FILE_A << 3 | FILE_A << 4); }
+
+// Every square where IsOutpostSquare holds for a piece of c: no enemy pawn
+// on a neighbouring file stands on a rank ahead of it.
+template <Colour c>
+inline u64 OutpostSquares(u64 enemyPawns) {
+  const u64 beside = ((enemyPawns << 1) & ~FILE_A) | ((enemyPawns >> 1) & ~FILE_H);
+  u64 chased;
+  if constexpr (c == WHITE) {
+    chased = beside >> 8;
+    chased |= chased >> 8;
+    chased |= chased >> 16;
+    chased |= chased >> 32;
+  } else {
+    chased = beside << 8;
+    chased |= chased << 8;
+    chased |= chased << 16;
+    chased |= chased << 32;
+  }
+  return ~chased;
+}
+
+// The terms of one colour, summed in locals and written once. The terms that
+// depend on where pieces stand rather than on their mobility are counted
+// from the set of each kind's squares after its loop.
+template <Colour c>
+[[gnu::always_inline]] inline void PieceTerms(const cPosition& position, const PawnHashEntry& entry,
+                                              const AttackMaps& maps, ColourTerms& terms) {
+  constexpr u64 backRank = Rank(c, 0);
   const PieceAttacks* piece = maps.piece[c];
   const int bishops = maps.first[c][BISHOP], rooks = maps.first[c][ROOK], queens = maps.first[c][QUEEN],
             end = maps.first[c][KING];
@@ -131,73 +166,105 @@ BIT_COUNT_CLONES void EvaluatePieces(const cPosition& position, Colour c, const 
   auto mobility = [notOwn, ownPawns](u64 attacks) {
     return std::max(PopCount(attacks & notOwn) - PopCount(attacks & ownPawns), 0);
   };
+  i32 minorMobility = 0, middleMobility = 0, endMobility = 0, middle = 0, both = 0, lowMobility = 0,
+      undeveloped = 0;
 
-  const int knight = c * 8 + KNIGHT;
+  u64 knightSet = 0;
   int i = 0;
   for (; i < bishops; ++i) {
     const Square s = piece[i].square;
-    if (rel[s] == 0) terms.undeveloped[c] += 2;
-    if (BlocksCentrePawn(board, c, s)) terms.pieceMiddle[c] -= BLOCKED_CENTRE_PAWN;
+    knightSet |= squareBits.bit[s];
     const int m = mobility(piece[i].attacks);
-    terms.middleMobility[c] += knightMobility[m];
-    terms.endMobility[c] += knightMobility[m];
-    if (m <= 2 && pieceSquareTable[knight][s] < 10) terms.lowMobilityCount[c] += 1;
-    if (IsOutpostSquare(position, s, c)) {
-      const i32 v = KnightOutpost(position, s, c);
-      terms.pieceMiddle[c] += v;
-      terms.pieceEnd[c] += v;
-    }
+    minorMobility += knightMobility[m];
+    if (m <= 2 && pieceSquareTable[c * 8 + KNIGHT][s] < 10) lowMobility += 1;
   }
 
+  u64 bishopSet = 0;
+  i32 bishopSquares = 0;
   for (; i < rooks; ++i) {
     const Square s = piece[i].square;
-    terms.bishopSquares[c] |= ((RankOf(s) + FileOf(s)) & 1) + 1;
-    if (BlocksCentrePawn(board, c, s)) terms.pieceMiddle[c] -= BLOCKED_CENTRE_PAWN;
+    const u64 bit = squareBits.bit[s];
+    bishopSet |= bit;
+    bishopSquares |= ((RankOf(s) + FileOf(s)) & 1) + 1;
     const int m = mobility(piece[i].attacks);
-    terms.middleMobility[c] += bishopMobility[m];
-    terms.endMobility[c] += bishopMobility[m];
-    if (m <= 2) terms.lowMobilityCount[c] += 1;
-    if (rel[s] == 0) terms.undeveloped[c] += m <= 2 ? 2 : 1;
-    if (m <= 3) {
-      terms.pieceBoth[c] -= TrappedBishop(position, c, s);
-      if (engineParams.chess960) terms.pieceBoth[c] -= CornerBishop(position, c, s);
+    minorMobility += bishopMobility[m];
+    if (m <= 2) {
+      lowMobility += 1;
+      if (bit & backRank) undeveloped += 1;
     }
-    if (IsOutpostSquare(position, s, c)) {
-      const i32 v = BishopOutpost(position, s, c);
-      terms.pieceMiddle[c] += v;
-      terms.pieceEnd[c] += v;
+    if (m <= 3) {
+      if (bit & BishopTrapSquares(c)) both -= TrappedBishop(position, c, s);
+      if (engineParams.chess960) both -= CornerBishop(position, c, s);
     }
   }
+
+  const u64 centreBlocked = (c == WHITE ? ownPawns << 8 : ownPawns >> 8) & D3_E3(c);
+  middle -= BLOCKED_CENTRE_PAWN * PopCount((knightSet | bishopSet) & centreBlocked);
+  undeveloped += 2 * PopCount(knightSet & backRank) + PopCount(bishopSet & backRank);
 
   const u8 open = entry.fileFlags[c];
+  const u64 openFiles = open * FILE_A;
+  u64 rookSet = 0;
   for (; i < queens; ++i) {
     const Square s = piece[i].square;
+    const u64 bit = squareBits.bit[s];
+    rookSet |= bit;
     const int m = mobility(piece[i].attacks);
-    terms.middleMobility[c] += rookMobilityMiddle[m];
-    terms.endMobility[c] += rookMobilityEnd[m];
-    const bool openFile = ((open >> FileOf(s)) & 1) != 0;
-    if (m <= 3 && !openFile) terms.lowMobilityCount[c] += 1;
-    if (rel[s] >= 6) terms.seventhCount[c] += 2;
-    if (openFile) terms.pieceBoth[c] += ROOK_OPEN_FILE;
-    else if (m <= 4 && BesideKingAwayFromCentre(position.KingSquare(c), s)) TrappedRook(position, c, s, m, open, terms);
-    if (IsOutpostSquare(position, s, c)) {
-      const i32 v = RookOutpost(position, s, c);
-      terms.pieceMiddle[c] += v;
-      terms.pieceEnd[c] += v;
+    middleMobility += rookMobilityMiddle[m];
+    endMobility += rookMobilityEnd[m];
+    if (m <= 4 && (bit & openFiles) == 0) {
+      if (m <= 3) lowMobility += 1;
+      if (BesideKingAwayFromCentre(position.KingSquare(c), s)) {
+        const i32 trapped = TrappedRook(position, c, s, m, open);
+        if (trapped != 0) {
+          undeveloped += 1;
+          both -= trapped;
+        }
+      }
     }
   }
+  both += ROOK_OPEN_FILE * PopCount(rookSet & openFiles);
 
+  u64 queenSet = 0;
   for (; i < end; ++i) {
-    const Square s = piece[i].square;
-    if (rel[s] >= 6) terms.seventhCount[c] += 1;
-    // An early queen sortie while minor pieces and rooks still sit at home.
-    if (rel[s] != 0) terms.pieceMiddle[c] -= 8 * terms.undeveloped[c];
+    queenSet |= squareBits.bit[piece[i].square];
     const int m = mobility(piece[i].attacks);
-    terms.middleMobility[c] += queenMobilityMiddle[m];
-    terms.endMobility[c] += queenMobilityEnd[m];
+    middleMobility += queenMobilityMiddle[m];
+    endMobility += queenMobilityEnd[m];
   }
+  // An early queen sortie while minor pieces and rooks still sit at home.
+  middle -= 8 * undeveloped * PopCount(queenSet & ~backRank);
+  constexpr u64 seventh = Rank(c, 6) | Rank(c, 7);
+  const i32 seventhCount = 2 * PopCount(rookSet & seventh) + PopCount(queenSet & seventh);
 
-  terms.development[c] = Clamped(developmentPenalty, terms.undeveloped[c]);
+  // Outposts are rare: each kind's candidates are walked square by square.
+  const u64 outposts = OutpostSquares<c>(maps.pawns[c ^ 1]);
+  i32 outpost = 0;
+  for (u64 set = knightSet & outposts & MinorOutpostRanks(c) & ~(FILE_A | FILE_H); set != 0; set &= set - 1)
+    outpost += KnightOutpost(position, FromSquare64(__builtin_ctzll(set)), c);
+  for (u64 set = bishopSet & outposts & MinorOutpostRanks(c); set != 0; set &= set - 1)
+    outpost += BishopOutpost(position, FromSquare64(__builtin_ctzll(set)), c);
+  for (u64 set = rookSet & outposts & RookOutpostRanks(c); set != 0; set &= set - 1)
+    outpost += RookOutpost(position, FromSquare64(__builtin_ctzll(set)), c);
+
+  terms.pieceMiddle[c] += middle + outpost;
+  terms.pieceEnd[c] += outpost;
+  terms.pieceBoth[c] += both;
+  terms.middleMobility[c] += minorMobility + middleMobility;
+  terms.endMobility[c] += minorMobility + endMobility;
+  terms.lowMobilityCount[c] += lowMobility;
+  terms.seventhCount[c] += seventhCount;
+  terms.bishopSquares[c] |= bishopSquares;
+  terms.undeveloped[c] = undeveloped;
+  terms.development[c] = Clamped(developmentPenalty, undeveloped);
+}
+
+}  // namespace
+
+BIT_COUNT_CLONES void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& entry,
+                                     const AttackMaps& maps, ColourTerms& terms) {
+  if (c == WHITE) PieceTerms<WHITE>(position, entry, maps, terms);
+  else PieceTerms<BLACK>(position, entry, maps, terms);
 }
 
 void EvaluatePieceBalance(const cPosition& position, Colour c, const PawnHashEntry& entry, ColourTerms& terms) {
