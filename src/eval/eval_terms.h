@@ -31,11 +31,16 @@ struct ColourTerms {
 constexpr i32 NO_UNSTOPPABLE_MOVES = 9;
 
 // Knights, bishops, rooks and queens of c: mobility, outposts, blocked
-// centre pawns, trapped pieces, development.
+// centre pawns, trapped pieces, development. Sets c's piece, mobility,
+// count and development fields.
 void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& entry, const AttackMaps& maps,
                     ColourTerms& terms);
-// Seventh rank, low mobility, bishop pair and material imbalance of c.
+// Seventh rank, low mobility, bishop pair and material imbalance of c, added
+// to c's piece fields that EvaluatePieces set.
 void EvaluatePieceBalance(const cPosition& position, Colour c, const PawnHashEntry& entry, ColourTerms& terms);
+// Both passes for both colours in one call (what the evaluation uses).
+void EvaluateAllPieces(const cPosition& position, const PawnHashEntry& entry, const AttackMaps& maps,
+                       ColourTerms& terms);
 
 // No enemy pawn on a neighbouring file can ever come level with s.
 inline bool IsOutpostSquare(const cPosition& position, Square s, Colour c) {

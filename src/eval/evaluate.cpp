@@ -43,24 +43,27 @@ i32 Finish(const cPosition& position, i32 score, EvalInfo& info) {
   return score;
 }
 
-}  // namespace
-
-i32 Evaluate(const cPosition& position, EvalInfo& info, int thread) {
+// The evaluation proper, when the cache does not answer.
+[[gnu::noinline]] i32 EvaluateAfresh(const cPosition& position, EvalInfo& info, int thread) {
   const Colour s = static_cast<Colour>(position.sideToMove & 1), o = s ^ 1;
   i32 scale[2] = {FULL_SCALE, FULL_SCALE};
 
-  // The pawn entry loads while the cache is probed and the attack maps are
-  // built, which need nothing from it.
+  // The pawn entry loads while the attack maps are built, which need nothing
+  // from it.
   PrefetchPawnEntry(position, thread);
-  if (engineParams.staticEvalCache) {
-    i32 score;
-    if (ProbeEvalCache(position, score, info.kingSafety, info.passedPawns)) return score;
-  }
   AttackMaps maps;
   BuildAttackMaps(position, maps);
 
-  ColourTerms terms{};
+  // The piece and shelter fields are all set below; only the sums that
+  // several terms add to start from zero here.
+  ColourTerms terms;
+  terms.passed[WHITE] = terms.passed[BLACK] = 0;
+  terms.kingProximity[WHITE] = terms.kingProximity[BLACK] = 0;
+  terms.unstoppableCount[WHITE] = terms.unstoppableCount[BLACK] = 0;
   terms.unstoppableMoves[WHITE] = terms.unstoppableMoves[BLACK] = NO_UNSTOPPABLE_MOVES;
+  terms.kingSafety[WHITE] = terms.kingSafety[BLACK] = 0;
+  terms.storm[WHITE] = terms.storm[BLACK] = 0;
+  terms.space[WHITE] = terms.space[BLACK] = 0;
 
   const i32* material = position.material;
   const i32* pieceSquare = position.pieceSquareSum;
@@ -91,11 +94,9 @@ i32 Evaluate(const cPosition& position, EvalInfo& info, int thread) {
   }
   if (npm < OPENING_NPM) AllPawnsKingProximity(position, terms);
 
-  EvaluatePieces(position, WHITE, entry, maps, terms);
-  EvaluatePieces(position, BLACK, entry, maps, terms);
+  EvaluateAllPieces(position, entry, maps, terms);
 
   for (Colour c = WHITE; c <= BLACK; ++c) {
-    EvaluatePieceBalance(position, c, entry, terms);
     if (npm > ENDGAME_NPM) {
       terms.kingSafety[c] = KingAttack(position, c, terms.shelterAtKing[c], entry.fileFlags[c ^ 1], maps);
       terms.storm[c] = Storm(entry, c, king[c], king[c ^ 1]);
@@ -137,4 +138,14 @@ i32 Evaluate(const cPosition& position, EvalInfo& info, int thread) {
   end = end * (end > 0 ? scale[s] : scale[o]) / 128;
 
   return Finish(position, PhaseBlend(middle, end, npm), info);
+}
+
+}  // namespace
+
+i32 Evaluate(const cPosition& position, EvalInfo& info, int thread) {
+  if (engineParams.staticEvalCache) {
+    i32 score;
+    if (ProbeEvalCache(position, score, info.kingSafety, info.passedPawns)) return score;
+  }
+  return EvaluateAfresh(position, info, thread);
 }

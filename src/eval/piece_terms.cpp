@@ -149,10 +149,49 @@ inline u64 OutpostSquares(u64 enemyPawns) {
   return ~chased;
 }
 
-// The terms of one colour, summed in locals and written once. The terms that
-// depend on where pieces stand rather than on their mobility are counted
-// from the set of each kind's squares after its loop.
+struct BalanceTerms {
+  i32 middle;
+  i32 end;
+};
+
+// Seventh rank, low mobility, bishop pair and material imbalance of c.
 template <Colour c>
+[[gnu::always_inline]] inline BalanceTerms Balance(const cPosition& position, const PawnHashEntry& entry,
+                                                   i32 seventhCount, i32 lowMobilityCount, i32 bishopSquares) {
+  constexpr Colour e = c ^ 1;
+  BalanceTerms sum{0, 0};
+  // Counts are never negative: only the top of each table needs a bound.
+  if (seventhCount > 0) {
+    const i32 seventh = seventhRankBonus[std::min(seventhCount, 31)];
+    sum.middle += seventh;
+    if (relativeRank[e][position.KingSquare(e)] == 0) sum.end += seventh;
+  }
+
+  sum.middle -= lowMobilityPenalty[std::min(lowMobilityCount, 7)];
+
+  if (bishopSquares == 3) {
+    i32 pair = Clamped(bishopPairBonus, entry.centreClass);
+    if (position.pieceCount[e][BISHOP] == 0 && position.pieceCount[e][KNIGHT] == 0) pair += 30;
+    sum.middle += pair;
+    sum.end += pair;
+  }
+
+  const i32 P = static_cast<i32>(position.pieceCount[c][PAWN]);
+  const i32 N = static_cast<i32>(position.pieceCount[c][KNIGHT]);
+  const i32 R = static_cast<i32>(position.pieceCount[c][ROOK]);
+  const i32 Q = static_cast<i32>(position.pieceCount[c][QUEEN]);
+  i32 imbalance = 32 * R * (5 - P) + 16 * N * (P - 6);
+  if (R > 0) imbalance += 16 * (2 - 2 * R - Q);
+  sum.middle += imbalance;
+  sum.end += imbalance;
+  return sum;
+}
+
+// The terms of one colour, summed in locals and written once (with the
+// balance terms when withBalance is set). The terms that depend on where
+// pieces stand rather than on their mobility are counted from the set of
+// each kind's squares after its loop.
+template <Colour c, bool withBalance>
 [[gnu::always_inline]] inline void PieceTerms(const cPosition& position, const PawnHashEntry& entry,
                                               const AttackMaps& maps, ColourTerms& terms) {
   constexpr u64 backRank = Rank(c, 0);
@@ -247,14 +286,20 @@ template <Colour c>
   for (u64 set = rookSet & outposts & RookOutpostRanks(c); set != 0; set &= set - 1)
     outpost += RookOutpost(position, FromSquare64(__builtin_ctzll(set)), c);
 
-  terms.pieceMiddle[c] += middle + outpost;
-  terms.pieceEnd[c] += outpost;
-  terms.pieceBoth[c] += both;
-  terms.middleMobility[c] += minorMobility + middleMobility;
-  terms.endMobility[c] += minorMobility + endMobility;
-  terms.lowMobilityCount[c] += lowMobility;
-  terms.seventhCount[c] += seventhCount;
-  terms.bishopSquares[c] |= bishopSquares;
+  i32 pieceMiddle = middle + outpost, pieceEnd = outpost;
+  if constexpr (withBalance) {
+    const BalanceTerms balance = Balance<c>(position, entry, seventhCount, lowMobility, bishopSquares);
+    pieceMiddle += balance.middle;
+    pieceEnd += balance.end;
+  }
+  terms.pieceMiddle[c] = pieceMiddle;
+  terms.pieceEnd[c] = pieceEnd;
+  terms.pieceBoth[c] = both;
+  terms.middleMobility[c] = minorMobility + middleMobility;
+  terms.endMobility[c] = minorMobility + endMobility;
+  terms.lowMobilityCount[c] = lowMobility;
+  terms.seventhCount[c] = seventhCount;
+  terms.bishopSquares[c] = bishopSquares;
   terms.undeveloped[c] = undeveloped;
   terms.development[c] = Clamped(developmentPenalty, undeveloped);
 }
@@ -263,34 +308,20 @@ template <Colour c>
 
 BIT_COUNT_CLONES void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& entry,
                                      const AttackMaps& maps, ColourTerms& terms) {
-  if (c == WHITE) PieceTerms<WHITE>(position, entry, maps, terms);
-  else PieceTerms<BLACK>(position, entry, maps, terms);
+  if (c == WHITE) PieceTerms<WHITE, false>(position, entry, maps, terms);
+  else PieceTerms<BLACK, false>(position, entry, maps, terms);
 }
 
 void EvaluatePieceBalance(const cPosition& position, Colour c, const PawnHashEntry& entry, ColourTerms& terms) {
-  const Colour e = c ^ 1;
-  // Counts are never negative: only the top of each table needs a bound.
-  if (terms.seventhCount[c] > 0) {
-    const i32 seventh = seventhRankBonus[std::min(terms.seventhCount[c], 31)];
-    terms.pieceMiddle[c] += seventh;
-    if (relativeRank[e][position.KingSquare(e)] == 0) terms.pieceEnd[c] += seventh;
-  }
+  const BalanceTerms balance =
+      c == WHITE ? Balance<WHITE>(position, entry, terms.seventhCount[c], terms.lowMobilityCount[c], terms.bishopSquares[c])
+                 : Balance<BLACK>(position, entry, terms.seventhCount[c], terms.lowMobilityCount[c], terms.bishopSquares[c]);
+  terms.pieceMiddle[c] += balance.middle;
+  terms.pieceEnd[c] += balance.end;
+}
 
-  terms.pieceMiddle[c] -= lowMobilityPenalty[std::min(terms.lowMobilityCount[c], 7)];
-
-  if (terms.bishopSquares[c] == 3) {
-    i32 pair = Clamped(bishopPairBonus, entry.centreClass);
-    if (position.pieceCount[e][BISHOP] == 0 && position.pieceCount[e][KNIGHT] == 0) pair += 30;
-    terms.pieceMiddle[c] += pair;
-    terms.pieceEnd[c] += pair;
-  }
-
-  const i32 P = static_cast<i32>(position.pieceCount[c][PAWN]);
-  const i32 N = static_cast<i32>(position.pieceCount[c][KNIGHT]);
-  const i32 R = static_cast<i32>(position.pieceCount[c][ROOK]);
-  const i32 Q = static_cast<i32>(position.pieceCount[c][QUEEN]);
-  i32 imbalance = 32 * R * (5 - P) + 16 * N * (P - 6);
-  if (R > 0) imbalance += 16 * (2 - 2 * R - Q);
-  terms.pieceMiddle[c] += imbalance;
-  terms.pieceEnd[c] += imbalance;
+BIT_COUNT_CLONES void EvaluateAllPieces(const cPosition& position, const PawnHashEntry& entry, const AttackMaps& maps,
+                                        ColourTerms& terms) {
+  PieceTerms<WHITE, true>(position, entry, maps, terms);
+  PieceTerms<BLACK, true>(position, entry, maps, terms);
 }
