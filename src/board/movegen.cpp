@@ -36,6 +36,18 @@ inline MoveEntry* AddTargetsDescending(const u8* board, MoveEntry* list, Square 
   return list;
 }
 
+// Captures of the squares in `targets`, lowest square first.
+inline MoveEntry* AddTargetsAscending(const u8* board, MoveEntry* list, MoveCode base, SquareSet targets) {
+  while (targets != 0) {
+    const int b = std::countr_zero(targets);
+    targets &= targets - 1;
+    const Square to = FromSquare64(b);
+    list->move = base | static_cast<MoveCode>(to) | static_cast<MoveCode>(TypeOf(board[to])) << 20;
+    ++list;
+  }
+  return list;
+}
+
 // The capture along ray R, when the first man on it is an enemy.
 template <int R>
 inline MoveEntry* AddRayCapture(const u8* board, MoveEntry* list, Square from, int from64, PieceType piece,
@@ -172,7 +184,7 @@ SquareSet AttacksNear(const cPosition& position, Colour colour, SquareSet zone, 
   const int base = colour * 8;
   SquareSet attacked = kingTargets[ToSquare64(position.KingSquare(colour))];
   for (int s = position.next(ListHead(base + PAWN)); s < 120; s = position.next(s))
-    attacked |= pawnTargets[colour][ToSquare64(s)];
+    attacked |= pawnTargets[colour][s];
   for (int s = position.next(ListHead(base + KNIGHT)); s < 120; s = position.next(s))
     attacked |= knightTargets[ToSquare64(s)];
   for (int s = position.next(ListHead(base + BISHOP)); s < 120; s = position.next(s))
@@ -328,13 +340,20 @@ MoveEntry* GenerateCaptures(const cPosition& position, MoveEntry* list) {
   Colour opp = side ^ 1;
   int push = pawnPush[side];
 
-  for (int s = position.next(ListHead(side * 8 + PAWN)); s < 120; s = position.next(s)) {
-    bool promotes = relativeRank[side][s] >= 6;
-    if (promotes && board[s + push] == EMPTY_SQUARE) list = Add(list, s, s + push, PAWN, 0, QUEEN);
-    for (Square t : {s + push - 1, s + push + 1})
-      if (IsEnemy(board[t], opp)) list = Add(list, s, t, PAWN, TypeOf(board[t]), promotes ? QUEEN : 0);
-  }
   const SquareSet enemies = position.occupied[opp];
+  // A pawn's two captures run from the lower square to the higher for
+  // either colour; from the seventh rank both promote.
+  const int seventh = side == WHITE ? 0x60 : 0x10;
+  const SquareSet* pawnTargetsOf = pawnTargets[side].data();
+  for (int s = position.next(ListHead(side * 8 + PAWN)); s < 120; s = position.next(s)) {
+    const SquareSet targets = pawnTargetsOf[s] & enemies;
+    if ((s & 0x70) != seventh) {
+      list = AddTargetsAscending(board, list, MakeMoveCode(s, 0, PAWN), targets);
+    } else {
+      if (board[s + push] == EMPTY_SQUARE) list = Add(list, s, s + push, PAWN, 0, QUEEN);
+      list = AddTargetsAscending(board, list, MakeMoveCode(s, 0, PAWN, 0, QUEEN), targets);
+    }
+  }
   const SquareSet occupied = enemies | position.occupied[side];
   // Knight and king targets from the highest square down: the order of
   // their descending steps.

@@ -75,10 +75,16 @@ inline constexpr auto straightLines = square_sets_detail::BuildLines<1, 3, 4, 6>
 inline constexpr auto queenLines = square_sets_detail::BuildLines<0, 1, 2, 3, 4, 5, 6, 7>();
 inline constexpr auto knightTargets = square_sets_detail::BuildLeaps(square_sets_detail::knightSteps);
 inline constexpr auto kingTargets = square_sets_detail::BuildLeaps(rayStep);
-// pawnTargets[c][s64]: the squares a pawn of colour c on s attacks.
-inline constexpr std::array<std::array<SquareSet, 64>, 2> pawnTargets = {
-    square_sets_detail::BuildLeaps(square_sets_detail::whitePawnCaptureSteps),
-    square_sets_detail::BuildLeaps(square_sets_detail::blackPawnCaptureSteps)};
+// pawnTargets[c][s]: the squares a pawn of colour c on s attacks, indexed
+// by the 0x88 square itself (pawns are walked in lists of 0x88 squares).
+inline constexpr std::array<std::array<SquareSet, 128>, 2> pawnTargets = [] {
+  std::array<std::array<SquareSet, 128>, 2> sets{};
+  for (int s64 = 0; s64 < 64; ++s64) {
+    sets[0][FromSquare64(s64)] = square_sets_detail::BuildLeaps(square_sets_detail::whitePawnCaptureSteps)[s64];
+    sets[1][FromSquare64(s64)] = square_sets_detail::BuildLeaps(square_sets_detail::blackPawnCaptureSteps)[s64];
+  }
+  return sets;
+}();
 
 // The first occupied square from s along ray r, or -1 when the ray is empty
 // up to the edge. Rays with a positive step run toward higher bits.
