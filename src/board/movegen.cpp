@@ -48,6 +48,42 @@ inline MoveEntry* AddTargetsAscending(const u8* board, MoveEntry* list, MoveCode
   return list;
 }
 
+// Moves to the squares of `targets` (empty or enemy), in either order.
+inline MoveEntry* AddMovesAscending(const u8* board, MoveEntry* list, MoveCode base, SquareSet targets) {
+  return AddTargetsAscending(board, list, base, targets);
+}
+
+inline MoveEntry* AddMovesDescending(const u8* board, MoveEntry* list, MoveCode base, SquareSet targets) {
+  while (targets != 0) {
+    const int b = 63 - std::countl_zero(targets);
+    targets ^= SquareSet{1} << b;
+    const Square to = FromSquare64(b);
+    list->move = base | static_cast<MoveCode>(to) | static_cast<MoveCode>(TypeOf(board[to])) << 20;
+    ++list;
+  }
+  return list;
+}
+
+// A slider's moves along rays R...: each ray's squares outward up to the
+// first man, that one when it is an enemy.
+template <int... R>
+inline MoveEntry* AddRayMoves(const u8* board, MoveEntry* list, MoveCode base, int s64, SquareSet occupied,
+                              SquareSet open) {
+  (
+      [&] {
+        const SquareSet ray = rays[R][s64];
+        const SquareSet hit = ray & occupied;
+        SquareSet reach = ray;
+        if (hit != 0) reach ^= rays[R][rayStep[R] > 0 ? std::countr_zero(hit) : 63 - std::countl_zero(hit)];
+        if constexpr (rayStep[R] > 0)
+          list = AddMovesAscending(board, list, base, reach & open);
+        else
+          list = AddMovesDescending(board, list, base, reach & open);
+      }(),
+      ...);
+  return list;
+}
+
 // The capture along ray R, when the first man on it is an enemy.
 template <int R>
 inline MoveEntry* AddRayCapture(const u8* board, MoveEntry* list, Square from, int from64, PieceType piece,
@@ -270,48 +306,70 @@ MoveEntry* GenerateMoves(const cPosition& position, MoveEntry* list) {
   Colour opp = side ^ 1;
   int push = pawnPush[side];
 
+  const SquareSet enemies = position.occupied[opp];
+  const SquareSet occupied = enemies | position.occupied[side];
+  const SquareSet open = ~position.occupied[side];   // empty or enemy
+  const SquareSet* pawnTargetsOf = pawnTargets[side].data();
+  const int seventh = side == WHITE ? 0x60 : 0x10;
+
   for (int n = position.next(ListHead(side * 8 + KING)); n != LIST_END; n = position.next(n)) {
     if (n >= 120) continue;
     Square s = n;
     int code = board[s];
-    PieceType type = TypeOf(code);
-    if (type == PAWN) {
-      int rank = relativeRank[side][s];
-      if (rank < 6) {
-        if (board[s + push] == EMPTY_SQUARE) {
-          list = Add(list, s, s + push, PAWN);
-          if (rank == 1 && board[s + 2 * push] == EMPTY_SQUARE) list = Add(list, s, s + 2 * push, PAWN);
-        }
-        for (const i32* d = pieceDirections[code]; *d != 0; ++d)
-          if (IsEnemy(board[s + *d], opp)) list = Add(list, s, s + *d, PAWN, TypeOf(board[s + *d]));
-      } else {
-        if (board[s + push] == EMPTY_SQUARE) list = AddPromotions(list, s, s + push, 0);
-        for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
-          Square t = s + *d;
-          if (!IsEnemy(board[t], opp)) continue;
-          if (relativeRank[side][t] == 7)
-            list = AddPromotions(list, s, t, TypeOf(board[t]));
-          else
-            list = Add(list, s, t, PAWN, TypeOf(board[t]));
-        }
-      }
-    } else if (sliderKind[code] != 0) {
-      for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
-        for (Square t = s + *d;; t += *d) {
-          int target = board[t];
-          if (target == EMPTY_SQUARE) {
-            list = Add(list, s, t, type);
-            continue;
+    const MoveCode base = MakeMoveCode(s, 0, TypeOf(code));
+    // White's steps run toward lower squares, black's toward higher ones,
+    // and a slider's squares outward along each step.
+    switch (code) {
+      case WHITE_PAWN:
+      case BLACK_PAWN: {
+        const SquareSet targets = pawnTargetsOf[s] & enemies;
+        if ((s & 0x70) != seventh) {
+          if (board[s + push] == EMPTY_SQUARE) {
+            list = Add(list, s, s + push, PAWN);
+            if (relativeRank[side][s] == 1 && board[s + 2 * push] == EMPTY_SQUARE)
+              list = Add(list, s, s + 2 * push, PAWN);
           }
-          if (IsEnemy(target, opp)) list = Add(list, s, t, type, TypeOf(target));
-          break;
+          list = side == WHITE ? AddMovesAscending(board, list, base, targets)
+                               : AddMovesDescending(board, list, base, targets);
+        } else {
+          if (board[s + push] == EMPTY_SQUARE) list = AddPromotions(list, s, s + push, 0);
+          for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
+            Square t = s + *d;
+            if ((targets >> ToSquare64(t)) & 1) list = AddPromotions(list, s, t, TypeOf(board[t]));
+          }
         }
+        break;
       }
-    } else {
-      for (const i32* d = pieceDirections[code]; *d != 0; ++d) {
-        int target = board[s + *d];
-        if (target == EMPTY_SQUARE || IsEnemy(target, opp)) list = Add(list, s, s + *d, type, TypeOf(target));
-      }
+      case WHITE_KNIGHT:
+        list = AddMovesDescending(board, list, base, knightTargets[ToSquare64(s)] & open);
+        break;
+      case BLACK_KNIGHT:
+        list = AddMovesAscending(board, list, base, knightTargets[ToSquare64(s)] & open);
+        break;
+      case WHITE_KING:
+        list = AddMovesDescending(board, list, base, kingTargets[ToSquare64(s)] & open);
+        break;
+      case BLACK_KING:
+        list = AddMovesAscending(board, list, base, kingTargets[ToSquare64(s)] & open);
+        break;
+      case WHITE_BISHOP:
+        list = AddRayMoves<0, 2, 5, 7>(board, list, base, ToSquare64(s), occupied, open);
+        break;
+      case BLACK_BISHOP:
+        list = AddRayMoves<7, 5, 2, 0>(board, list, base, ToSquare64(s), occupied, open);
+        break;
+      case WHITE_ROOK:
+        list = AddRayMoves<1, 3, 4, 6>(board, list, base, ToSquare64(s), occupied, open);
+        break;
+      case BLACK_ROOK:
+        list = AddRayMoves<6, 4, 3, 1>(board, list, base, ToSquare64(s), occupied, open);
+        break;
+      case WHITE_QUEEN:
+        list = AddRayMoves<0, 1, 2, 3, 4, 5, 6, 7>(board, list, base, ToSquare64(s), occupied, open);
+        break;
+      default:
+        list = AddRayMoves<7, 6, 5, 4, 3, 2, 1, 0>(board, list, base, ToSquare64(s), occupied, open);
+        break;
     }
   }
 
