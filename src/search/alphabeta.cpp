@@ -66,6 +66,13 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
   }
   if (IsDraw(position)) return DRAW_SCORE;
 
+  // Evaluated before the table probe: the work overlaps the load of the
+  // bucket prefetched after the move, and it is wasted only on a cut-off.
+  if (!e.evalDone) {
+    e.staticEval = Evaluate(position, e.evalTerms, thread);
+    e.evalDone = true;
+  }
+
   // Transposition table. A PV node keeps its window; below a reduced move a
   // raised alpha is not trusted, so that the reduced search stays honest.
   const i32 entryAlpha = alpha, entryBeta = beta;
@@ -86,10 +93,6 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
   if (firstMove == MOVE_NONE && hashMove != 0) firstMove = hashMove;
 
   NodeEntry(position, stack, ply, thread);
-  if (!e.evalDone) {
-    e.staticEval = Evaluate(position, e.evalTerms, thread);
-    e.evalDone = true;
-  }
 
   // Knowledge test after a reduced move: a change that the reduction may
   // hide makes the move fail high in the parent, which then searches it fully.

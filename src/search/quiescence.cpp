@@ -42,6 +42,12 @@ i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha,
   bool checkPhase = checkPhaseOn();
   const i32 callAlpha = alpha;
 
+  // Evaluated before the table probe: the work overlaps the load of the
+  // bucket prefetched after the move.
+  if (!e.evalDone) {
+    e.staticEval = Evaluate(position, e.evalTerms, thread);
+    e.evalDone = true;
+  }
   MoveCode hashMove = 0;
   if (checkPhase && engineParams.hashQuiescence) {
     bool mateThreat = false, nullAllowed = true;
@@ -58,10 +64,6 @@ i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha,
 
   MoveCode firstMove = followPv ? stack[0].pv[ply] : MOVE_NONE;
   if (firstMove == MOVE_NONE && hashMove != 0) firstMove = hashMove;
-  if (!e.evalDone) {
-    e.staticEval = Evaluate(position, e.evalTerms, thread);
-    e.evalDone = true;
-  }
   if (!MoveRoomLeft(e)) return e.staticEval;
 
   const Colour side = static_cast<Colour>(position.sideToMove);
