@@ -1,72 +1,99 @@
-// Attack sets by rays: a slider's ray is cut at its first blocker, found by
-// one bit scan (lowest bit on rays that go up the index, highest on rays
-// that go down), with no loop over the squares. The tables a piece reads
-// are indexed by its 0x88 square, which the piece lists give, so no square
-// is converted on the way.
+// Attack sets by lines: the men on a slider's line (rank, file or diagonal)
+// are gathered into a 6-bit index of the line's inner squares by one
+// multiplication, and a small table gives the attacks along the line. The
+// tables a piece reads are indexed by its 0x88 square, which the piece
+// lists give, so no square is converted on the way.
 #include "eval/attack_maps.h"
 
 namespace {
 
-constexpr int FILE_STEP[8] = {0, 1, 1, -1, 0, -1, -1, 1};   // N NE E NW, then S SW W SE
-constexpr int RANK_STEP[8] = {1, 1, 0, 1, -1, -1, 0, -1};
-constexpr int NORTH = 0, NORTH_EAST = 1, EAST = 2, NORTH_WEST = 3, SOUTH = 4, SOUTH_WEST = 5, WEST = 6,
-              SOUTH_EAST = 7;
-
 constexpr u64 FILE_A = 0x0101010101010101ull;
+constexpr u64 FILE_B = FILE_A << 1;
 constexpr u64 FILE_H = FILE_A << 7;
+// Gathers the a-file's inner squares into the top six bits: the products of
+// the bit of rank r (0 to 7) fall on distinct bits 8r + 10 + 9j, j = 0..5, the
+// highest of them at 64 - r for the inner ranks, below 58 or past 63 for the
+// outer ones.
+constexpr u64 A_FILE_TO_TOP = 0x0080402010080400ull;
+
+constexpr bool Inside(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+constexpr u64 Bit(int file, int rank) { return Inside(file, rank) ? u64{1} << (8 * rank + file) : 0; }
+
+// The squares hit from (file, rank) stepping by (df, dr) up to the first man
+// of occupied, which is included.
+constexpr u64 Walk(int file, int rank, int df, int dr, u64 occupied) {
+  u64 set = 0;
+  for (int f = file + df, r = rank + dr; Inside(f, r); f += df, r += dr) {
+    set |= Bit(f, r);
+    if (occupied & Bit(f, r)) break;
+  }
+  return set;
+}
+
+// The inner squares of a line decide a slider's attacks along it: the end
+// squares are hit or not whatever stands on them.
+constexpr int DiagonalIndex(u64 lineMen) { return static_cast<int>((lineMen * FILE_B) >> 58); }
+constexpr int FileIndex(u64 aFileMen) { return static_cast<int>((aFileMen * A_FILE_TO_TOP) >> 58); }
+
+struct SliderSquare {
+  u64 diagonal;       // the a1-h8 way through the square, the square itself excluded
+  u64 antiDiagonal;   // the h1-a8 way
+  u64 rank;
+  u32 file;
+  u32 rankShift;      // 8 * rank + 1: the rank's inner squares to the lowest bits
+};
 
 struct Tables {
-  // From the square (itself excluded) to the edge; rays 0-3 go up the index.
-  // ray[d][s64] for the blocker a bit scan finds, from[s][d] for a piece on
-  // the 0x88 square s: the eight rays of a square share one cache line.
-  u64 ray[8][64] = {};
-  u64 from[128][8] = {};
+  SliderSquare slider[128] = {};
   u64 knight[128] = {};
   u64 bit[128] = {};   // the square's own bit
-
-  static constexpr bool Inside(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-  static constexpr u64 Bit(int file, int rank) { return Inside(file, rank) ? u64{1} << (8 * rank + file) : 0; }
+  // [file][inner men of the line by file b to g]: the attacks of a slider on
+  // that file along a rank, copied into every rank, so that a line's mask
+  // picks them out of any rank or diagonal.
+  u64 byFile[8][64] = {};
+  // [rank][index of the a-file's men]: the attacks of a rook on the a-file.
+  u64 aFile[8][64] = {};
 
   constexpr Tables() {
     constexpr int knightSteps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
     for (int s = 0; s < 64; ++s) {
       const int file = s & 7, rank = s >> 3, s88 = 16 * rank + file;
-      for (int d = 0; d < 8; ++d) {
-        for (int f = file + FILE_STEP[d], r = rank + RANK_STEP[d]; Inside(f, r); f += FILE_STEP[d], r += RANK_STEP[d])
-          ray[d][s] |= Bit(f, r);
-        from[s88][d] = ray[d][s];
-      }
+      SliderSquare& line = slider[s88];
+      line.diagonal = Walk(file, rank, 1, 1, 0) | Walk(file, rank, -1, -1, 0);
+      line.antiDiagonal = Walk(file, rank, -1, 1, 0) | Walk(file, rank, 1, -1, 0);
+      line.rank = Walk(file, rank, 1, 0, 0) | Walk(file, rank, -1, 0, 0);
+      line.file = static_cast<u32>(file);
+      line.rankShift = static_cast<u32>(8 * rank + 1);
       for (const auto& step : knightSteps) knight[s88] |= Bit(file + step[0], rank + step[1]);
       bit[s88] = Bit(file, rank);
+    }
+    for (int inner = 0; inner < 64; ++inner) {
+      const u64 firstRank = static_cast<u64>(inner) << 1;
+      u64 aFileMen = 0;
+      for (int r = 1; r < 7; ++r)
+        if (inner & (1 << (r - 1))) aFileMen |= Bit(0, r);
+      for (int i = 0; i < 8; ++i) {
+        const u64 alongRank = Walk(i, 0, 1, 0, firstRank) | Walk(i, 0, -1, 0, firstRank);
+        byFile[i][inner] = alongRank * FILE_A;
+        aFile[i][FileIndex(aFileMen)] = Walk(0, i, 0, 1, aFileMen) | Walk(0, i, 0, -1, aFileMen);
+      }
     }
   }
 };
 
 constexpr Tables tables;
 
-// The sentinel bit stands for "no blocker": the ray from the last (or
-// first) square is empty, so nothing is cut.
-template <int D>
-inline u64 Up(const u64* from, u64 occupied) {
-  const u64 ray = from[D];
-  return ray ^ tables.ray[D][static_cast<unsigned>(__builtin_ctzll((ray & occupied) | (u64{1} << 63)))];
+inline u64 BishopAttacks(const SliderSquare& line, u64 occupied) {
+  const u64* byFile = tables.byFile[line.file];
+  return (line.diagonal & byFile[DiagonalIndex(line.diagonal & occupied)]) |
+         (line.antiDiagonal & byFile[DiagonalIndex(line.antiDiagonal & occupied)]);
 }
 
-template <int D>
-inline u64 Down(const u64* from, u64 occupied) {
-  const u64 ray = from[D];
-  // 63 ^ leading zeros is the highest bit's index: one reverse bit scan.
-  return ray ^ tables.ray[D][static_cast<unsigned>(63 ^ __builtin_clzll((ray & occupied) | 1))];
-}
-
-inline u64 BishopAttacks(const u64* from, u64 occupied) {
-  return Up<NORTH_EAST>(from, occupied) | Up<NORTH_WEST>(from, occupied) | Down<SOUTH_WEST>(from, occupied) |
-         Down<SOUTH_EAST>(from, occupied);
-}
-
-inline u64 RookAttacks(const u64* from, u64 occupied) {
-  return Up<NORTH>(from, occupied) | Up<EAST>(from, occupied) | Down<SOUTH>(from, occupied) |
-         Down<WEST>(from, occupied);
+inline u64 RookAttacks(const SliderSquare& line, Square s, u64 occupied) {
+  const int file = FileOf(s);
+  const u64 alongRank = line.rank & tables.byFile[file][(occupied >> line.rankShift) & 63];
+  const u64 alongFile = tables.aFile[RankOf(s)][FileIndex((occupied >> file) & FILE_A)] << file;
+  return alongRank | alongFile;
 }
 
 inline u64 PawnAttacks(Colour c, u64 pawns) {
@@ -77,9 +104,9 @@ inline u64 PawnAttacks(Colour c, u64 pawns) {
 template <PieceType T>
 inline u64 KindAttacks(Square s, u64 occupied) {
   if constexpr (T == KNIGHT) return tables.knight[s];
-  else if constexpr (T == BISHOP) return BishopAttacks(tables.from[s], occupied);
-  else if constexpr (T == ROOK) return RookAttacks(tables.from[s], occupied);
-  else return BishopAttacks(tables.from[s], occupied) | RookAttacks(tables.from[s], occupied);
+  else if constexpr (T == BISHOP) return BishopAttacks(tables.slider[s], occupied);
+  else if constexpr (T == ROOK) return RookAttacks(tables.slider[s], s, occupied);
+  else return BishopAttacks(tables.slider[s], occupied) | RookAttacks(tables.slider[s], s, occupied);
 }
 
 // The knights, bishops, rooks or queens of c with their attack sets into the
