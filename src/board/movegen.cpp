@@ -261,6 +261,14 @@ inline int FindRayHits(Hit* found, int s64, SquareSet occupied, SquareSet target
   return count;
 }
 
+// The squares `steps` pawn pushes of `side` behind those of `set`.
+inline SquareSet PushedBack(Colour side, SquareSet set, int steps) {
+  return side == WHITE ? set >> (8 * steps) : set << (8 * steps);
+}
+
+// The rank a double push of `side` lands on.
+inline SquareSet DoublePushRank(Colour side) { return side == WHITE ? SquareSet{0xFF} << 24 : SquareSet{0xFF} << 32; }
+
 inline bool IsEnemy(int code, Colour opp) { return ColourOf(code) == opp; }
 
 MoveEntry* AddEnPassant(const cPosition& position, MoveEntry* list, bool onlySafe) {
@@ -463,6 +471,9 @@ MoveEntry* GenerateEvasions(const cPosition& position, MoveEntry* list) {
     between = rays[r][checker64] ^ rays[r][king64] ^ (SquareSet{1} << king64);
   }
   const SquareSet targets = between | (SquareSet{1} << checker64);
+  // The pawns that may take the checker or push onto the line between.
+  const SquareSet pawnMayHit = pawnTargets[opp][checker] | PushedBack(side, between, 1) |
+                               PushedBack(side, between & DoublePushRank(side), 2);
 
   for (int p = position.next(king); p != LIST_END; p = position.next(p)) {
     if (p >= 120) continue;
@@ -471,6 +482,7 @@ MoveEntry* GenerateEvasions(const cPosition& position, MoveEntry* list) {
     PieceType type = TypeOf(code);
 
     if (type == PAWN) {
+      if (((pawnMayHit >> p64) & 1) == 0) continue;
       int rank = relativeRank[side][p];
       bool single = false, dual = false;
       if (between != 0) {
@@ -573,6 +585,11 @@ MoveEntry* GenerateQuietChecks(const cPosition& position, MoveEntry* list) {
   diagonal &= empty;
   straight &= empty;
   const SquareSet knightChecks = knightTargets[king64] & empty;
+  // The pawns whose push may check: one or two steps behind a square from
+  // which a pawn checks, or a man that uncovers a slider.
+  const SquareSet pawnChecks = pawnTargets[side ^ 1][enemyKing];
+  const SquareSet pawnMayCheck = discoverers | PushedBack(side, pawnChecks, 1) |
+                                 PushedBack(side, pawnChecks & DoublePushRank(side), 2);
 
   for (int n = position.next(ListHead(side * 8 + KING)); n != LIST_END; n = position.next(n)) {
     if (n >= 120) continue;
@@ -586,6 +603,7 @@ MoveEntry* GenerateQuietChecks(const cPosition& position, MoveEntry* list) {
 
     switch (type) {
       case PAWN: {
+        if (((pawnMayCheck >> s64) & 1) == 0) break;
         int rank = relativeRank[side][s];
         if (rank >= 6 || board[s + push] != EMPTY_SQUARE) break;
         const bool uncovers = lineStep != 0 && lineStep != std::abs(push);
