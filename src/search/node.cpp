@@ -30,17 +30,3 @@ void UpdateSplitPv(SearchStackEntry* masterStack, SearchStackEntry* ownStack, in
   CopyRow(ownStack[ply].pv, ownStack[ply + 1].pv, ply, ownStack[ply].currentMove);
   CopyRow(masterStack[ply].pv, ownStack[ply + 1].pv, ply, ownStack[ply].currentMove);
 }
-
-i32 MoveGain(const cPosition& position, MoveCode move) {
-  const Square from = MoveFrom(move), to = MoveTo(move);
-  const Colour side = static_cast<Colour>(position.sideToMove);
-  const int piece = MakePieceCode(side, MovePiece(move));
-  const int victim = MoveCaptured(move) ? MakePieceCode(side ^ 1, MoveCaptured(move)) : 0;
-  const PieceType promotion = MovePromotion(move);
-  if (promotion == 0)
-    return pieceValue[victim] + pieceSquareTable[victim][to] + pieceSquareTable[piece][to] -
-           pieceSquareTable[piece][from];
-  const int promoted = MakePieceCode(side, promotion);
-  return pieceValue[victim] + pieceValue[promoted] - 256 + pieceSquareTable[victim][to] +
-         pieceSquareTable[promoted][to] - pieceSquareTable[piece][from];
-}

@@ -34,8 +34,21 @@ void UpdatePv(SearchStackEntry* stack, int ply);
 // The same at a split point, into the helper's own stack and the owner's.
 void UpdateSplitPv(SearchStackEntry* masterStack, SearchStackEntry* ownStack, int ply);
 
-// Material and piece-square change of a move for the side to move.
-i32 MoveGain(const cPosition& position, MoveCode move);
+// Material and piece-square change of a move for the side to move (the
+// captured man counted on the target square, the castling rook not at all).
+// Inline and without branches: asked for most moves of the nodes near the
+// leaves. Codes 0 and 8 have no value and no square terms, so a quiet move's
+// "victim" needs no test, and a promotion differs only in the man arriving.
+inline i32 MoveGain(const cPosition& position, MoveCode move) {
+  const Square from = MoveFrom(move), to = MoveTo(move);
+  const int side = static_cast<int>(position.sideToMove) * 8;
+  const int piece = side + MovePiece(move);
+  const int victim = (side ^ 8) + MoveCaptured(move);
+  const PieceType promotion = MovePromotion(move);
+  const int arriving = promotion ? side + promotion : piece;
+  return pieceValue[victim] + pieceSquareTable[victim][to] + pieceValue[arriving] - pieceValue[piece] +
+         pieceSquareTable[arriving][to] - pieceSquareTable[piece][from];
+}
 
 // Right after a move or a null move: the table bucket and the evaluation
 // cache slot of the new position start loading while the node gets going.

@@ -101,7 +101,7 @@ i32 Quiescence(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha,
     if (cursor >= end) break;
     const MoveCode move = PickNextMove(cursor, end, count < 4);
     if (move == 0) break;
-    if (deltaPruning && MoveGain(position, move) + e.staticEval < alpha - margin && MovePromotion(move) == 0 &&
+    if (deltaPruning && MovePromotion(move) == 0 && MoveGain(position, move) + e.staticEval < alpha - margin &&
         !(checkPhase && alpha < CHECK_ALPHA_LIMIT && GivesCheck(position, move)))
       continue;
     if (!IsLegalMove(position, move)) continue;
