@@ -39,11 +39,14 @@ constexpr u8 kingAttackWeight[32][8] = {
     {9, 9, 9, 9, 9, 9, 9, 9},      {9, 9, 9, 9, 10, 11, 11, 11},  {9, 9, 9, 9, 9, 9, 9, 9},
     {10, 10, 10, 10, 10, 11, 11, 11}, {10, 10, 10, 10, 10, 10, 10, 10}};
 
-// The squares next to a king on each 64-square index, and its zone: those
-// and the three squares two ranks in front of it, for each colour.
+// By the king's 0x88 square: the squares next to it, and its zone: those
+// and the three squares two ranks in front of it, for each colour; and the
+// squares where an enemy pawn adds to the attack (one and two ranks in front,
+// and up to two files aside on the second rank).
 struct KingSquareSets {
-  u64 around[64] = {};
-  u64 zone[2][64] = {};
+  u64 around[128] = {};
+  u64 zone[2][128] = {};
+  u64 pawnNear[2][128] = {};
 
   static constexpr u64 Bit(int file, int rank) {
     return file >= 0 && file < 8 && rank >= 0 && rank < 8 ? u64{1} << (8 * rank + file) : 0;
@@ -51,12 +54,16 @@ struct KingSquareSets {
 
   constexpr KingSquareSets() {
     for (int s = 0; s < 64; ++s) {
-      const int file = s & 7, rank = s >> 3;
+      const int file = s & 7, rank = s >> 3, s88 = 16 * rank + file;
       for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr)
-          if (df != 0 || dr != 0) around[s] |= Bit(file + df, rank + dr);
-      zone[WHITE][s] = around[s] | Bit(file - 1, rank + 2) | Bit(file, rank + 2) | Bit(file + 1, rank + 2);
-      zone[BLACK][s] = around[s] | Bit(file - 1, rank - 2) | Bit(file, rank - 2) | Bit(file + 1, rank - 2);
+          if (df != 0 || dr != 0) around[s88] |= Bit(file + df, rank + dr);
+      for (Colour c = WHITE; c <= BLACK; ++c) {
+        const int forward = c == WHITE ? 1 : -1, two = rank + 2 * forward;
+        zone[c][s88] = around[s88] | Bit(file - 1, two) | Bit(file, two) | Bit(file + 1, two);
+        pawnNear[c][s88] = Bit(file, rank + forward);
+        for (int df = -2; df <= 2; ++df) pawnNear[c][s88] |= Bit(file + df, two);
+      }
     }
   }
 };
@@ -113,39 +120,41 @@ BIT_COUNT_CLONES i32 KingAttack(const cPosition& position, Colour c, i32 shelter
   if (position.pieceCount[e][QUEEN] == 0) return 0;
   const u8* board = position.board();
   const Square king = position.KingSquare(c);
-  const int king64 = ToSquare64(king);
-  const u64 zone = kingSquareSets.zone[c][king64];
-  const u64 around = kingSquareSets.around[king64];
+  const u64 zone = kingSquareSets.zone[c][king];
+  const u64 around = kingSquareSets.around[king];
   const u64 aroundUndefended = around & ~maps.attacked[c];
   int attackers = 0, adjacent = 0, undefended = 0;
   u32 flags = 0;
 
-  // The attacker's half-open files on the king's file and its neighbours.
-  const u32 openNearKing = openFiles & ((7u << FileOf(king)) >> 1);
   constexpr u32 kindFlag[KING] = {0, FLAG_PAWN, FLAG_KNIGHT, FLAG_BISHOP, FLAG_ROOK, FLAG_QUEEN};
   const PieceAttacks* piece = maps.piece[e];
-  for (int i = maps.first[e][KNIGHT]; i < maps.first[e][KING]; ++i) {
+  const int end = maps.first[e][KING];
+  for (int i = maps.first[e][KNIGHT]; i < end; ++i) {
     const u64 attacks = piece[i].attacks;
-    const PieceType t = piece[i].type;
     if (attacks & zone) {
       // Every square next to the king the piece hits, and those of them no
       // man of the king's side defends.
       adjacent += PopCount(attacks & around);
       undefended += PopCount(attacks & aroundUndefended);
       ++attackers;
-      flags |= kindFlag[t];
-    } else if (t >= ROOK && ((openNearKing >> FileOf(piece[i].square)) & 1)) {
-      // A heavy piece on a half-open file next to the king counts even
-      // before its way is clear.
-      ++attackers;
-      flags |= kindFlag[t];
+      flags |= kindFlag[piece[i].type];
+    }
+  }
+  // A heavy piece on a half-open file next to the king counts even before
+  // its way is clear.
+  if (const u32 openNearKing = openFiles & ((7u << FileOf(king)) >> 1)) {
+    for (int i = maps.first[e][ROOK]; i < end; ++i) {
+      if ((piece[i].attacks & zone) == 0 && ((openNearKing >> FileOf(piece[i].square)) & 1)) {
+        ++attackers;
+        flags |= kindFlag[piece[i].type];
+      }
     }
   }
   AttackCount count{position, maps, c, adjacent, undefended};
 
   // Enemy pawns close in front of the king only add to an attack that
   // already touches the squares around it.
-  if (count.adjacent > 0) {
+  if (count.adjacent > 0 && (maps.pawns[e] & kingSquareSets.pawnNear[c][king]) != 0) {
     const int pawn = e * 8 + PAWN;
     const int f = pawnPush[c];
     if (board[king + f] == pawn) {
