@@ -31,16 +31,25 @@ constexpr u64 Walk(int file, int rank, int df, int dr, u64 occupied) {
 }
 
 // The inner squares of a line decide a slider's attacks along it: the end
-// squares are hit or not whatever stands on them.
+// squares are hit or not whatever stands on them. A diagonal has one square
+// on each file; FILE_B gathers them, file f on bit 57 + f.
 constexpr int DiagonalIndex(u64 lineMen) { return static_cast<int>((lineMen * FILE_B) >> 58); }
 constexpr int FileIndex(u64 aFileMen) { return static_cast<int>((aFileMen * A_FILE_TO_TOP) >> 58); }
 
-struct SliderSquare {
-  u64 diagonal;       // the a1-h8 way through the square, the square itself excluded
+// The four lines through a square as masks (the square itself excluded), and
+// the multipliers that gather the men of its rank and its file into the top
+// six bits without a variable shift: rank r's square on file f goes to bit
+// 57 + f as on a diagonal, and file f's squares go where the a-file's would.
+// One cache line a square.
+struct alignas(64) SliderSquare {
+  u64 diagonal;       // the a1-h8 way
   u64 antiDiagonal;   // the h1-a8 way
   u64 rank;
-  u32 file;
-  u32 rankShift;      // 8 * rank + 1: the rank's inner squares to the lowest bits
+  u64 file;
+  u64 rankMultiplier;   // 2 to the 57 - 8 * rank
+  u64 fileMultiplier;   // A_FILE_TO_TOP shifted down by the file
+  u32 fileRow;          // 64 * file: the square's row of byFile
+  u32 rankRow;          // 64 * rank: the square's row of byRank
 };
 
 struct Tables {
@@ -50,9 +59,10 @@ struct Tables {
   // [file][inner men of the line by file b to g]: the attacks of a slider on
   // that file along a rank, copied into every rank, so that a line's mask
   // picks them out of any rank or diagonal.
-  u64 byFile[8][64] = {};
-  // [rank][index of the a-file's men]: the attacks of a rook on the a-file.
-  u64 aFile[8][64] = {};
+  u64 byFile[8 * 64] = {};
+  // [rank][index of the file's men]: the attacks of a rook on that rank along
+  // a file, as whole ranks, so that the file's mask picks them out.
+  u64 byRank[8 * 64] = {};
 
   constexpr Tables() {
     constexpr int knightSteps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
@@ -62,8 +72,11 @@ struct Tables {
       line.diagonal = Walk(file, rank, 1, 1, 0) | Walk(file, rank, -1, -1, 0);
       line.antiDiagonal = Walk(file, rank, -1, 1, 0) | Walk(file, rank, 1, -1, 0);
       line.rank = Walk(file, rank, 1, 0, 0) | Walk(file, rank, -1, 0, 0);
-      line.file = static_cast<u32>(file);
-      line.rankShift = static_cast<u32>(8 * rank + 1);
+      line.file = Walk(file, rank, 0, 1, 0) | Walk(file, rank, 0, -1, 0);
+      line.rankMultiplier = u64{1} << (57 - 8 * rank);
+      line.fileMultiplier = A_FILE_TO_TOP >> file;
+      line.fileRow = static_cast<u32>(64 * file);
+      line.rankRow = static_cast<u32>(64 * rank);
       for (const auto& step : knightSteps) knight[s88] |= Bit(file + step[0], rank + step[1]);
       bit[s88] = Bit(file, rank);
     }
@@ -74,8 +87,9 @@ struct Tables {
         if (inner & (1 << (r - 1))) aFileMen |= Bit(0, r);
       for (int i = 0; i < 8; ++i) {
         const u64 alongRank = Walk(i, 0, 1, 0, firstRank) | Walk(i, 0, -1, 0, firstRank);
-        byFile[i][inner] = alongRank * FILE_A;
-        aFile[i][FileIndex(aFileMen)] = Walk(0, i, 0, 1, aFileMen) | Walk(0, i, 0, -1, aFileMen);
+        byFile[64 * i + inner] = alongRank * FILE_A;
+        const u64 alongFile = Walk(0, i, 0, 1, aFileMen) | Walk(0, i, 0, -1, aFileMen);
+        byRank[64 * i + FileIndex(aFileMen)] = alongFile * 0xFF;
       }
     }
   }
@@ -84,15 +98,14 @@ struct Tables {
 constexpr Tables tables;
 
 inline u64 BishopAttacks(const SliderSquare& line, u64 occupied) {
-  const u64* byFile = tables.byFile[line.file];
+  const u64* byFile = tables.byFile + line.fileRow;
   return (line.diagonal & byFile[DiagonalIndex(line.diagonal & occupied)]) |
          (line.antiDiagonal & byFile[DiagonalIndex(line.antiDiagonal & occupied)]);
 }
 
-inline u64 RookAttacks(const SliderSquare& line, Square s, u64 occupied) {
-  const int file = FileOf(s);
-  const u64 alongRank = line.rank & tables.byFile[file][(occupied >> line.rankShift) & 63];
-  const u64 alongFile = tables.aFile[RankOf(s)][FileIndex((occupied >> file) & FILE_A)] << file;
+inline u64 RookAttacks(const SliderSquare& line, u64 occupied) {
+  const u64 alongRank = line.rank & tables.byFile[line.fileRow + (((line.rank & occupied) * line.rankMultiplier) >> 58)];
+  const u64 alongFile = line.file & tables.byRank[line.rankRow + (((line.file & occupied) * line.fileMultiplier) >> 58)];
   return alongRank | alongFile;
 }
 
@@ -105,8 +118,8 @@ template <PieceType T>
 inline u64 KindAttacks(Square s, u64 occupied) {
   if constexpr (T == KNIGHT) return tables.knight[s];
   else if constexpr (T == BISHOP) return BishopAttacks(tables.slider[s], occupied);
-  else if constexpr (T == ROOK) return RookAttacks(tables.slider[s], s, occupied);
-  else return BishopAttacks(tables.slider[s], occupied) | RookAttacks(tables.slider[s], s, occupied);
+  else if constexpr (T == ROOK) return RookAttacks(tables.slider[s], occupied);
+  else return BishopAttacks(tables.slider[s], occupied) | RookAttacks(tables.slider[s], occupied);
 }
 
 // The knights, bishops, rooks or queens of c with their attack sets into the
