@@ -94,7 +94,37 @@ u32 FindCheckers(const cPosition& position, u32 checkers[2]) {
   return count;
 }
 
-void MakeMove(cPosition& position, MoveCode move, MoveUndo& undo) {
+namespace {
+
+// What a move saves beyond SaveState, and puts back when undone.
+inline void SaveMoveState(cPosition& position, MoveUndo& undo) {
+  SaveState(position, undo);
+  undo.pawnKey = position.pawnKey;
+  undo.checkerCount = position.checkerCount;
+  undo.checkers[0] = position.checkers[0];
+  undo.checkers[1] = position.checkers[1];
+  undo.material[0] = position.material[0];
+  undo.material[1] = position.material[1];
+  undo.pieceSquareSum[0] = position.pieceSquareSum[0];
+  undo.pieceSquareSum[1] = position.pieceSquareSum[1];
+}
+
+inline void RestoreMoveState(cPosition& position, const MoveUndo& undo) {
+  RestoreState(position, undo);
+  position.pawnKey = undo.pawnKey;
+  position.checkerCount = undo.checkerCount;
+  position.checkers[0] = undo.checkers[0];
+  position.checkers[1] = undo.checkers[1];
+  position.material[0] = undo.material[0];
+  position.material[1] = undo.material[1];
+  position.pieceSquareSum[0] = undo.pieceSquareSum[0];
+  position.pieceSquareSum[1] = undo.pieceSquareSum[1];
+}
+
+// Promotions, en-passant captures and castling: the moves the short path
+// below leaves out. Kept out of line so that the short path stays small.
+[[gnu::noinline]] void MakeSpecialMove(cPosition& position, MoveCode move, MoveUndo& undo) {
+  SaveMoveState(position, undo);
   u8* board = position.board();
   PieceLink* links = position.pieceLinks;
   Colour side = static_cast<Colour>(position.sideToMove);
@@ -103,12 +133,6 @@ void MakeMove(cPosition& position, MoveCode move, MoveUndo& undo) {
   Square to = MoveTo(move);
   PieceType captured = MoveCaptured(move);
   PieceType promotion = MovePromotion(move);
-
-  SaveState(position, undo);
-  undo.pawnKey = position.pawnKey;
-  undo.checkerCount = position.checkerCount;
-  undo.checkers[0] = position.checkers[0];
-  undo.checkers[1] = position.checkers[1];
 
   position.halfMoveClock = (captured != 0 || MovePiece(move) == PAWN) ? 0 : position.halfMoveClock + 1;
 
@@ -159,15 +183,7 @@ void MakeMove(cPosition& position, MoveCode move, MoveUndo& undo) {
   board[from] = EMPTY_SQUARE;
   board[to] = static_cast<u8>(placed);
   position.occupied[side] ^= SquareBit(from) ^ SquareBit(to);
-
   position.epSquare = 0;
-  if (TypeOf(moving) == PAWN && to - from == 2 * pawnPush[side]) {
-    int enemyPawn = opp * 8 + PAWN;
-    if (board[to + 1] == enemyPawn || board[to - 1] == enemyPawn) {
-      position.epSquare = static_cast<u32>((from + to) / 2);
-      key ^= zobristEnPassant[ToSquare64((from + to) / 2)];
-    }
-  }
 
   if (MoveIsCastling(move)) {
     Square base = side * 112;
@@ -203,15 +219,11 @@ void MakeMove(cPosition& position, MoveCode move, MoveUndo& undo) {
   position.checkerCount = FindCheckers(position, position.checkers);
 }
 
-void UnmakeMove(cPosition& position, MoveCode move, const MoveUndo& undo) {
+// The board, lists, counts and pawn files of a special move put back; the
+// copied fields are restored by the caller.
+[[gnu::noinline]] void UnmakeSpecialMove(cPosition& position, MoveCode move) {
   u8* board = position.board();
   PieceLink* links = position.pieceLinks;
-  RestoreState(position, undo);
-  position.pawnKey = undo.pawnKey;
-  position.checkerCount = undo.checkerCount;
-  position.checkers[0] = undo.checkers[0];
-  position.checkers[1] = undo.checkers[1];
-
   Colour side = static_cast<Colour>(position.sideToMove);
   Colour opp = side ^ 1;
   Square from = MoveFrom(move);
@@ -220,7 +232,6 @@ void UnmakeMove(cPosition& position, MoveCode move, const MoveUndo& undo) {
   PieceType promotion = MovePromotion(move);
   int mover = MovePiece(move) + 8 * side;
   int capturedCode = captured + 8 * opp;
-  int promoted = promotion + 8 * side;
 
   if (MoveIsCastling(move)) {
     Square base = side * 112;
@@ -236,7 +247,6 @@ void UnmakeMove(cPosition& position, MoveCode move, const MoveUndo& undo) {
     }
     board[base + kingHomeFile] = static_cast<u8>(mover);
     BuildPieceLists(position);
-    position.pieceSquareSum[side] = ComputePieceSquareSum(position, side);
     return;
   }
 
@@ -245,16 +255,11 @@ void UnmakeMove(cPosition& position, MoveCode move, const MoveUndo& undo) {
     InsertAfterHead(links, from, mover);
     position.pieceCount[side][PAWN] += 1;
     position.pieceCount[side][promotion] -= 1;
-    position.material[side] += pieceValue[WHITE_PAWN] - pieceValue[promoted];
-    position.pieceSquareSum[side] += pieceSquareTable[mover][from] - pieceSquareTable[promoted][to];
     TogglePawnBit(position, side, from);
   } else {
     MoveNode(links, to, from);
-    position.pieceSquareSum[side] += pieceSquareTable[mover][from] - pieceSquareTable[mover][to];
-    if (MovePiece(move) == PAWN) {
-      TogglePawnBit(position, side, to);
-      TogglePawnBit(position, side, from);
-    }
+    TogglePawnBit(position, side, to);
+    TogglePawnBit(position, side, from);
   }
   board[to] = EMPTY_SQUARE;
   board[from] = static_cast<u8>(mover);
@@ -266,9 +271,138 @@ void UnmakeMove(cPosition& position, MoveCode move, const MoveUndo& undo) {
     position.occupied[opp] ^= SquareBit(cap);
     InsertAfterHead(links, cap, capturedCode);
     position.pieceCount[opp][captured] += 1;
-    position.material[opp] += pieceValue[capturedCode];
-    position.pieceSquareSum[opp] += pieceSquareTable[capturedCode][cap];
     if (captured == PAWN) TogglePawnBit(position, opp, cap);
+  }
+}
+
+constexpr u32 SPECIAL_MOVE_BITS = (7u << 14) | MOVE_EN_PASSANT | MOVE_CASTLING;
+
+}  // namespace
+
+// Plain moves and captures, most of the tree, take the short path: no
+// promotion, en passant or castling to test for, and the checkers found
+// from the move's two squares.
+void MakeMove(cPosition& position, MoveCode move, MoveUndo& undo) {
+  if (move & SPECIAL_MOVE_BITS) {
+    MakeSpecialMove(position, move, undo);
+    return;
+  }
+  SaveMoveState(position, undo);
+
+  u8* board = position.board();
+  PieceLink* links = position.pieceLinks;
+  const Colour side = static_cast<Colour>(position.sideToMove);
+  const Colour opp = side ^ 1;
+  const Square from = MoveFrom(move);
+  const Square to = MoveTo(move);
+  const int from64 = ToSquare64(from), to64 = ToSquare64(to);
+  const PieceType captured = MoveCaptured(move);
+  const int moving = board[from];
+
+  u64 key = position.key ^ zobristSide ^ zobristPiece[moving][from64] ^ zobristPiece[moving][to64] ^
+            zobristEnPassant[ToSquare64(static_cast<Square>(position.epSquare))];
+  position.pieceSquareSum[side] += pieceSquareTable[moving][to] - pieceSquareTable[moving][from];
+  u32 clock = position.halfMoveClock + 1;
+  u32 ep = 0;
+
+  if (captured) {
+    const int capturedCode = board[to];
+    RemoveNode(links, to);
+    position.occupied[opp] ^= u64{1} << to64;
+    key ^= zobristPiece[capturedCode][to64];
+    if (captured == PAWN) {
+      position.pawnKey ^= zobristPiece[capturedCode][to64];
+      TogglePawnBit(position, opp, to);
+    }
+    position.pieceCount[opp][captured] -= 1;
+    position.material[opp] -= pieceValue[capturedCode];
+    position.pieceSquareSum[opp] -= pieceSquareTable[capturedCode][to];
+    clock = 0;
+  }
+  if (TypeOf(moving) == PAWN) {
+    clock = 0;
+    position.pawnKey ^= zobristPiece[moving][from64] ^ zobristPiece[moving][to64];
+    TogglePawnBit(position, side, from);
+    TogglePawnBit(position, side, to);
+    if (to - from == 2 * pawnPush[side]) {
+      const int enemyPawn = opp * 8 + PAWN;
+      if (board[to + 1] == enemyPawn || board[to - 1] == enemyPawn) {
+        ep = static_cast<u32>((from + to) / 2);
+        key ^= zobristEnPassant[ToSquare64((from + to) / 2)];
+      }
+    }
+  }
+  position.halfMoveClock = clock;
+  position.epSquare = ep;
+
+  MoveNode(links, from, to);
+  board[from] = EMPTY_SQUARE;
+  board[to] = static_cast<u8>(moving);
+  position.occupied[side] ^= (u64{1} << from64) | (u64{1} << to64);
+
+  const u32 lost = position.castlingLost;
+  const u32 nowLost = lost | castlingLostFrom[from] | castlingLostTo[to];
+  position.castlingLost = nowLost;
+  position.key = key ^ zobristCastling[lost] ^ zobristCastling[nowLost];
+
+  position.gamePly += 1;
+  position.sideToMove ^= 1;
+  position.opponent ^= 1;
+  position.lastMove = move;
+
+  // The checkers: the moved piece from its new square, and a slider of the
+  // mover's behind the square it left.
+  const Square king = position.KingSquare(opp);
+  u32 count = 0;
+  position.checkers[0] = position.checkers[1] = 0;
+  const AttackEntry toLine = AttackInfo(to, king);
+  if ((toLine.kinds & attackBit[moving]) && (sliderKind[moving] == 0 || PathClear(board, to, king, toLine.step)))
+    position.checkers[count++] = static_cast<u32>(to);
+  const AttackEntry fromLine = AttackInfo(from, king);
+  if (fromLine.kinds & QUEEN_BIT) {
+    const int step = fromLine.step;
+    if (PathClear(board, from, king, step)) {
+      const Square q = FirstOccupied(board, from, -step);
+      const int code = board[q];
+      if (ColourOf(code) == side && (AttackInfo(q, king).kinds & attackBit[code]))
+        position.checkers[count++] = static_cast<u32>(q);
+    }
+  }
+  position.checkerCount = count;
+}
+
+void UnmakeMove(cPosition& position, MoveCode move, const MoveUndo& undo) {
+  RestoreMoveState(position, undo);
+  if (move & SPECIAL_MOVE_BITS) {
+    UnmakeSpecialMove(position, move);
+    return;
+  }
+
+  u8* board = position.board();
+  PieceLink* links = position.pieceLinks;
+  const Colour side = static_cast<Colour>(position.sideToMove);
+  const Colour opp = side ^ 1;
+  const Square from = MoveFrom(move);
+  const Square to = MoveTo(move);
+  const PieceType captured = MoveCaptured(move);
+  const int moving = board[to];
+
+  MoveNode(links, to, from);
+  board[from] = static_cast<u8>(moving);
+  position.occupied[side] ^= SquareBit(from) ^ SquareBit(to);
+  if (TypeOf(moving) == PAWN) {
+    TogglePawnBit(position, side, to);
+    TogglePawnBit(position, side, from);
+  }
+  if (captured) {
+    const int capturedCode = captured + 8 * opp;
+    board[to] = static_cast<u8>(capturedCode);
+    position.occupied[opp] ^= SquareBit(to);
+    InsertAfterHead(links, to, capturedCode);
+    position.pieceCount[opp][captured] += 1;
+    if (captured == PAWN) TogglePawnBit(position, opp, to);
+  } else {
+    board[to] = EMPTY_SQUARE;
   }
 }
 

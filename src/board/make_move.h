@@ -2,9 +2,12 @@
 #pragma once
 #include "board/position.h"
 
+// Everything unmake copies back instead of recomputing.
 struct MoveUndo {
   u64 key;
   u64 pawnKey;
+  i32 material[2];
+  i32 pieceSquareSum[2];
   u32 epSquare;
   u32 halfMoveClock;
   u32 castlingLost;
