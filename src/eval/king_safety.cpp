@@ -70,6 +70,7 @@ struct KingSquareSets {
 constexpr KingSquareSets kingSquareSets;
 
 constexpr u32 FLAG_PAWN = 1, FLAG_KNIGHT = 2, FLAG_BISHOP = 4, FLAG_ROOK = 8, FLAG_QUEEN = 16;
+constexpr u32 kindFlag[KING] = {0, FLAG_PAWN, FLAG_KNIGHT, FLAG_BISHOP, FLAG_ROOK, FLAG_QUEEN};
 
 // The attacked squares next to the king, counted once for each attacker.
 struct AttackCount {
@@ -126,7 +127,6 @@ BIT_COUNT_CLONES i32 KingAttack(const cPosition& position, Colour c, i32 shelter
   int attackers = 0, adjacent = 0, undefended = 0;
   u32 flags = 0;
 
-  constexpr u32 kindFlag[KING] = {0, FLAG_PAWN, FLAG_KNIGHT, FLAG_BISHOP, FLAG_ROOK, FLAG_QUEEN};
   const PieceAttacks* piece = maps.piece[e];
   const int end = maps.first[e][KING];
   for (int i = maps.first[e][KNIGHT]; i < end; ++i) {
