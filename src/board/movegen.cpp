@@ -266,6 +266,13 @@ inline SquareSet PushedBack(Colour side, SquareSet set, int steps) {
   return side == WHITE ? set >> (8 * steps) : set << (8 * steps);
 }
 
+// Does a pawn of `side` stand on a square of `set`?
+inline bool HasPawnOn(const u8* board, SquareSet set, Colour side) {
+  for (; set != 0; set &= set - 1)
+    if (board[FromSquare64(std::countr_zero(set))] == side * 8 + PAWN) return true;
+  return false;
+}
+
 // The rank a double push of `side` lands on.
 inline SquareSet DoublePushRank(Colour side) { return side == WHITE ? SquareSet{0xFF} << 24 : SquareSet{0xFF} << 32; }
 
@@ -476,7 +483,12 @@ MoveEntry* GenerateEvasions(const cPosition& position, MoveEntry* list) {
                                PushedBack(side, between & DoublePushRank(side), 2);
 
   for (int p = position.next(king); p != LIST_END; p = position.next(p)) {
-    if (p >= 120) continue;
+    if (p >= 120) {
+      // The pawns close the chain: none of them helps when no own pawn
+      // stands where one could.
+      if (p == ListHead(side * 8 + PAWN) && !HasPawnOn(board, pawnMayHit & own, side)) break;
+      continue;
+    }
     const int p64 = ToSquare64(p);
     int code = board[p];
     PieceType type = TypeOf(code);
@@ -592,7 +604,10 @@ MoveEntry* GenerateQuietChecks(const cPosition& position, MoveEntry* list) {
                                  PushedBack(side, pawnChecks & DoublePushRank(side), 2);
 
   for (int n = position.next(ListHead(side * 8 + KING)); n != LIST_END; n = position.next(n)) {
-    if (n >= 120) continue;
+    if (n >= 120) {
+      if (n == ListHead(side * 8 + PAWN) && !HasPawnOn(board, pawnMayCheck & own, side)) break;   // the pawns close the chain
+      continue;
+    }
     Square s = n;
     const int s64 = ToSquare64(s);
     int code = board[s];
