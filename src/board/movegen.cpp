@@ -418,7 +418,15 @@ MoveEntry* GenerateCaptures(const cPosition& position, MoveEntry* list) {
   // either colour; from the seventh rank both promote.
   const int seventh = side == WHITE ? 0x60 : 0x10;
   const SquareSet* pawnTargetsOf = pawnTargets[side].data();
-  for (int s = position.next(ListHead(side * 8 + PAWN)); s < 120; s = position.next(s)) {
+  // The squares a pawn would take from or promote from: the list is walked
+  // only when an own pawn stands on one.
+  constexpr SquareSet fileA = 0x0101010101010101, fileH = fileA << 7;
+  const SquareSet pawnFrom = side == WHITE
+                                 ? ((enemies & ~fileH) >> 7) | ((enemies & ~fileA) >> 9) | (SquareSet{0xFF} << 48)
+                                 : ((enemies & ~fileA) << 7) | ((enemies & ~fileH) << 9) | (SquareSet{0xFF} << 8);
+  const bool pawnsTake = HasPawnOn(board, pawnFrom & position.occupied[side], side);
+  const int firstPawn = pawnsTake ? position.next(ListHead(side * 8 + PAWN)) : LIST_END;
+  for (int s = firstPawn; s < 120; s = position.next(s)) {
     const SquareSet targets = pawnTargetsOf[s] & enemies;
     if ((s & 0x70) != seventh) {
       list = AddTargetsAscending(board, list, MakeMoveCode(s, 0, PAWN), targets);
@@ -605,7 +613,8 @@ MoveEntry* GenerateQuietChecks(const cPosition& position, MoveEntry* list) {
 
   for (int n = position.next(ListHead(side * 8 + KING)); n != LIST_END; n = position.next(n)) {
     if (n >= 120) {
-      if (n == ListHead(side * 8 + PAWN) && !HasPawnOn(board, pawnMayCheck & own, side)) break;   // the pawns close the chain
+      // The pawns close the chain.
+      if (n == ListHead(side * 8 + PAWN) && !HasPawnOn(board, pawnMayCheck & own, side)) break;
       continue;
     }
     Square s = n;

@@ -127,6 +127,37 @@ MoveEntry* SlowMoves(const cPosition& position, MoveEntry* list) {
   return list;
 }
 
+// Pawns (the queen promotion by a push, then the captures from the lower
+// square), knights, bishops, rooks, queens, the king, each kind in list order
+// and each man by white's steps; then en passant.
+MoveEntry* SlowCaptures(const cPosition& position, MoveEntry* list) {
+  const u8* board = position.board();
+  Colour side = static_cast<Colour>(position.sideToMove);
+  Colour opp = side ^ 1;
+  int push = pawnPush[side];
+  for (int s = position.next(ListHead(side * 8 + PAWN)); s < 120; s = position.next(s)) {
+    PieceType promotion = relativeRank[side][s] == 6 ? QUEEN : 0;
+    if (promotion != 0 && board[s + push] == EMPTY_SQUARE) list = Add(list, s, s + push, PAWN, 0, QUEEN);
+    for (Square t : {s + push - 1, s + push + 1})
+      if (ColourOf(board[t]) == opp) list = Add(list, s, t, PAWN, TypeOf(board[t]), promotion);
+  }
+  // A queen takes along its diagonals first.
+  static const std::vector<i32> queenSteps = {17, 15, -15, -17, 16, 1, -1, -16};
+  for (PieceType type : {KNIGHT, BISHOP, ROOK, QUEEN, KING}) {
+    for (int s = position.next(ListHead(side * 8 + type)); s < 120; s = position.next(s)) {
+      std::vector<i32> steps(pieceDirections[type], pieceDirections[type] + (type == BISHOP || type == ROOK ? 4 : 8));
+      if (type == QUEEN) steps = queenSteps;
+      for (const i32* d = steps.data(); d != steps.data() + steps.size(); ++d) {
+        Square t = s + *d;
+        if (sliderKind[type] != 0)
+          while (board[t] == EMPTY_SQUARE) t += *d;
+        if (ColourOf(board[t]) == opp) list = Add(list, s, t, type, TypeOf(board[t]));
+      }
+    }
+  }
+  return AddEnPassant(position, list, false);
+}
+
 // Each quiet move that checks directly or opens a line of an own slider to
 // the enemy king, in the order of SlowMoves (promotions excluded).
 MoveEntry* SlowQuietChecks(const cPosition& position, MoveEntry* list) {
@@ -212,6 +243,12 @@ void ForEachNode(Check&& check) {
 TEST(GenerationReference, AllMovesInTheOrderOfTheWalks) {
   ForEachNode([](cPosition& p, const char* fen) {
     EXPECT_EQ(Generate(p, GenerateMoves), Generate(p, SlowMoves)) << fen;
+  });
+}
+
+TEST(GenerationReference, CapturesInTheOrderOfTheWalks) {
+  ForEachNode([](cPosition& p, const char* fen) {
+    EXPECT_EQ(Generate(p, GenerateCaptures), Generate(p, SlowCaptures)) << fen;
   });
 }
 
