@@ -7,7 +7,21 @@ ButterflyCounter butterflyCounters[14][64];
 
 namespace {
 
-int HistoryIndex(MoveCode move) { return ToSquare64(MoveFrom(move)) * 64 + ToSquare64(MoveTo(move)); }
+// From x 64 + to (Square64), straight from the move word: the files stay in
+// place or move down by 1 (from) bit, the ranks down by 1 (to) or 2 (from),
+// over the 0x88 gap bits.
+constexpr int HistoryIndex(MoveCode move) {
+  return static_cast<int>((move & 7) | ((move >> 1) & 0x1F8) | ((move >> 2) & 0xE00));
+}
+
+constexpr bool HistoryIndexIsSquare64Pair() {
+  for (int from = 0; from < 64; ++from)
+    for (int to = 0; to < 64; ++to)
+      if (HistoryIndex(MakeMoveCode(FromSquare64(from), FromSquare64(to), KING, QUEEN, ROOK)) != from * 64 + to)
+        return false;
+  return true;
+}
+static_assert(HistoryIndexIsSquare64Pair());
 
 i32 Exchange(const cPosition& position, MoveCode move) {
   return EvaluateExchange(position, MoveFrom(move), MoveTo(move));
@@ -64,7 +78,8 @@ MoveEntry* FillKeys(const cPosition& position, SearchStackEntry* stack, int ply,
                       (u64{1} << ToSquare64(MoveTo(grandparent->killer2)));
   const std::atomic<u32>* history = historyTable[side];
 
-  for (MoveEntry* entry = e.moves; entry < stack[ply + 1].moves; ++entry) {
+  MoveEntry* const end = stack[ply + 1].moves;
+  for (MoveEntry* entry = e.moves; entry < end; ++entry) {
     const MoveCode m = entry->move;
     const Square to = MoveTo(m);
     if (IsQuietMove(m) && ((specialTargets >> ToSquare64(to)) & 1) == 0) {

@@ -76,4 +76,5 @@ inline MoveCode PickNextMove(MoveEntry*& cursor, MoveEntry* end, bool select) {
 inline bool SameMoveBits(MoveCode move, MoveCode first) {
   return first != MOVE_NONE && first != MOVE_NULL && ((move ^ first) & 0x1FFFF) == 0;
 }
-inline bool IsQuietMove(MoveCode move) { return MovePromotion(move) == 0 && MoveCaptured(move) == 0; }
+// No promotion and no capture: both fields zero, tested at once.
+inline bool IsQuietMove(MoveCode move) { return (move & ((7u << 14) | (7u << 20))) == 0; }
