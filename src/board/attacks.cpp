@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "board/line_sets.h"
 #include "board/make_move.h"
 #include "board/reach.h"
 
@@ -13,9 +14,9 @@ inline Square PawnAttackBase(Square square, Colour colour) { return square - paw
 
 }  // namespace
 
-// Pawns are looked up on the two squares they would attack from; the other
-// kinds walk their piece lists, each against the attack table's row for
-// `square`.
+// Pawns are looked up on the two squares they would attack from, the king
+// in the attack table; knights and the sliders on a line to `square` come
+// from the piece sets, and only those sliders walk their line.
 bool IsSquareAttacked(const cPosition& position, Square square, Colour colour) {
   const u8* board = position.board();
   const int base = colour * 8;
@@ -23,15 +24,14 @@ bool IsSquareAttacked(const cPosition& position, Square square, Colour colour) {
   if (board[pawns - 1] == base + PAWN || board[pawns + 1] == base + PAWN) return true;
   const AttackEntry* toward = attackTable + 128 - square;   // toward[s] is AttackInfo(s, square)
   if (toward[position.KingSquare(colour)].kinds & attackBit[base + KING]) return true;
-  const u32 knight = attackBit[base + KNIGHT];
-  for (Square s = position.next(ListHead(base + KNIGHT)); s < 120; s = position.next(s))
-    if (toward[s].kinds & knight) return true;
-  for (int code = base + BISHOP; code <= base + QUEEN; ++code) {
-    const u32 bit = attackBit[code];
-    for (Square s = position.next(ListHead(code)); s < 120; s = position.next(s)) {
-      const AttackEntry entry = toward[s];
-      if ((entry.kinds & bit) && PathClear(board, s, square, entry.step)) return true;
-    }
+  if (!OnBoard(square)) return false;
+  const u64* sets = position.pieceSets + base;
+  const int s64 = ToSquare64(square);
+  if (sets[KNIGHT] & knightTargets[s64]) return true;
+  SquareSet sliders = ((sets[BISHOP] | sets[QUEEN]) & lineSets[0][s64]) | ((sets[ROOK] | sets[QUEEN]) & lineSets[1][s64]);
+  for (; sliders != 0; sliders &= sliders - 1) {
+    const Square s = LowestSquare(sliders);
+    if (PathClear(board, s, square, toward[s].step)) return true;
   }
   return false;
 }

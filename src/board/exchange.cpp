@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "board/line_sets.h"
+
 namespace {
 
 // A colour has at most 16 men and no square is listed twice, so a list
@@ -28,11 +30,18 @@ struct Exchange {
   const AttackEntry* toward;   // toward[s] is AttackInfo(s, to)
   Square from;
   Square to;
+  SquareSet diagonals;   // the men that could reach to: all but the one on from
+  SquareSet straights;
+  SquareSet knights;
   AttackerList list[2];
 
   // Only the counts are set: a list is written before it is read.
   Exchange(const cPosition& p, Square f, Square t)
       : position(p), board(p.board()), toward(attackTable + 128 - t), from(f), to(t) {
+    const SquareSet others = ~SquareBit(f);
+    diagonals = lineSets[0][ToSquare64(t)] & others;
+    straights = lineSets[1][ToSquare64(t)] & others;
+    knights = knightTargets[ToSquare64(t)] & others;
     list[WHITE].count = list[BLACK].count = 0;
   }
 
@@ -57,21 +66,29 @@ struct Exchange {
       Append(list[ColourOf(code)], x, pieceValue[code]);
   }
 
-  // The pieces of `code` that attack to, in piece-list order.
+  // Does the slider on s see to over empty squares?
+  bool SeesTarget(Square s) const {
+    const int step = toward[s].step;
+    Square x = s + step;
+    while (x != to && board[x] == EMPTY_SQUARE) x += step;
+    return x == to;
+  }
+
+  // The pieces of `code` that attack to, in piece-list order. `candidates`
+  // holds the squares of those on a line (or a knight's jump) to to; most
+  // often it is empty or holds one square, and the list is walked only when
+  // it holds more, for their order.
   template <bool SLIDER>
-  void Walk(AttackerList& l, int code) {
-    const u32 bit = attackBit[code];
+  void Walk(AttackerList& l, int code, SquareSet candidates) {
+    if (candidates == 0) return;
     const i32 value = pieceValue[code];
-    for (Square s = position.next(ListHead(code)); s < 120; s = position.next(s)) {
-      const AttackEntry entry = toward[s];
-      if ((entry.kinds & bit) == 0 || s == from) continue;
-      if constexpr (SLIDER) {
-        Square x = s + entry.step;
-        while (x != to && board[x] == EMPTY_SQUARE) x += entry.step;
-        if (x != to) continue;
-      }
-      Append(l, s, value);
+    if ((candidates & (candidates - 1)) == 0) {
+      const Square s = LowestSquare(candidates);
+      if (!SLIDER || SeesTarget(s)) Append(l, s, value);
+      return;
     }
+    for (Square s = position.next(ListHead(code)); s < 120; s = position.next(s))
+      if ((candidates & SquareBit(s)) && (!SLIDER || SeesTarget(s))) Append(l, s, value);
   }
 
   // Colour C's direct attackers, cheapest kinds first, each kind in the
@@ -86,10 +103,11 @@ struct Exchange {
       const Square s = C == WHITE ? to - offset : to + offset;
       if (board[s] == base + PAWN && s != from) Append(l, s, pieceValue[base + PAWN]);
     }
-    Walk<false>(l, base + KNIGHT);
-    Walk<true>(l, base + BISHOP);
-    Walk<true>(l, base + ROOK);
-    Walk<true>(l, base + QUEEN);
+    const u64* sets = position.pieceSets;
+    Walk<false>(l, base + KNIGHT, sets[base + KNIGHT] & knights);
+    Walk<true>(l, base + BISHOP, sets[base + BISHOP] & diagonals);
+    Walk<true>(l, base + ROOK, sets[base + ROOK] & straights);
+    Walk<true>(l, base + QUEEN, sets[base + QUEEN] & (diagonals | straights));
     const Square king = position.KingSquare(C);
     if ((toward[king].kinds & KING_KIND) && king != from) Append(l, king, pieceValue[base + KING]);
   }

@@ -160,6 +160,7 @@ inline void RestoreMoveState(cPosition& position, const MoveUndo& undo) {
     RemoveNode(links, cap);
     board[cap] = EMPTY_SQUARE;
     position.occupied[opp] ^= SquareBit(cap);
+    position.pieceSets[capturedCode] ^= SquareBit(cap);
     key ^= zobristPiece[capturedCode][ToSquare64(cap)];
     if (captured == PAWN) {
       position.pawnKey ^= zobristPiece[capturedCode][ToSquare64(cap)];
@@ -183,6 +184,8 @@ inline void RestoreMoveState(cPosition& position, const MoveUndo& undo) {
   board[from] = EMPTY_SQUARE;
   board[to] = static_cast<u8>(placed);
   position.occupied[side] ^= SquareBit(from) ^ SquareBit(to);
+  position.pieceSets[moving] ^= SquareBit(from);
+  position.pieceSets[placed] ^= SquareBit(to);
   position.epSquare = 0;
 
   if (MoveIsCastling(move)) {
@@ -232,6 +235,7 @@ inline void RestoreMoveState(cPosition& position, const MoveUndo& undo) {
   PieceType promotion = MovePromotion(move);
   int mover = MovePiece(move) + 8 * side;
   int capturedCode = captured + 8 * opp;
+  int promoted = promotion + 8 * side;
 
   if (MoveIsCastling(move)) {
     Square base = side * 112;
@@ -264,11 +268,14 @@ inline void RestoreMoveState(cPosition& position, const MoveUndo& undo) {
   board[to] = EMPTY_SQUARE;
   board[from] = static_cast<u8>(mover);
   position.occupied[side] ^= SquareBit(from) ^ SquareBit(to);
+  position.pieceSets[mover] ^= SquareBit(from);
+  position.pieceSets[promotion ? promoted : mover] ^= SquareBit(to);
 
   if (captured) {
     Square cap = MoveIsEnPassant(move) ? to - pawnPush[side] : to;
     board[cap] = static_cast<u8>(capturedCode);
     position.occupied[opp] ^= SquareBit(cap);
+    position.pieceSets[capturedCode] ^= SquareBit(cap);
     InsertAfterHead(links, cap, capturedCode);
     position.pieceCount[opp][captured] += 1;
     if (captured == PAWN) TogglePawnBit(position, opp, cap);
@@ -309,6 +316,7 @@ void MakeMove(cPosition& position, MoveCode move, MoveUndo& undo) {
     const int capturedCode = board[to];
     RemoveNode(links, to);
     position.occupied[opp] ^= u64{1} << to64;
+    position.pieceSets[capturedCode] ^= u64{1} << to64;
     key ^= zobristPiece[capturedCode][to64];
     if (captured == PAWN) {
       position.pawnKey ^= zobristPiece[capturedCode][to64];
@@ -339,6 +347,7 @@ void MakeMove(cPosition& position, MoveCode move, MoveUndo& undo) {
   board[from] = EMPTY_SQUARE;
   board[to] = static_cast<u8>(moving);
   position.occupied[side] ^= (u64{1} << from64) | (u64{1} << to64);
+  position.pieceSets[moving] ^= (u64{1} << from64) | (u64{1} << to64);
 
   const u32 lost = position.castlingLost;
   const u32 nowLost = lost | castlingLostFrom[from] | castlingLostTo[to];
@@ -390,6 +399,7 @@ void UnmakeMove(cPosition& position, MoveCode move, const MoveUndo& undo) {
   MoveNode(links, to, from);
   board[from] = static_cast<u8>(moving);
   position.occupied[side] ^= SquareBit(from) ^ SquareBit(to);
+  position.pieceSets[moving] ^= SquareBit(from) ^ SquareBit(to);
   if (TypeOf(moving) == PAWN) {
     TogglePawnBit(position, side, to);
     TogglePawnBit(position, side, from);
@@ -398,6 +408,7 @@ void UnmakeMove(cPosition& position, MoveCode move, const MoveUndo& undo) {
     const int capturedCode = captured + 8 * opp;
     board[to] = static_cast<u8>(capturedCode);
     position.occupied[opp] ^= SquareBit(to);
+    position.pieceSets[capturedCode] ^= SquareBit(to);
     InsertAfterHead(links, to, capturedCode);
     position.pieceCount[opp][captured] += 1;
     if (captured == PAWN) TogglePawnBit(position, opp, to);

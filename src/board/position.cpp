@@ -36,6 +36,7 @@ void CopyPosition(cPosition& destination, const cPosition& source) {
 void ClearBoard(cPosition& position) {
   for (int i = 0; i < 256; ++i) position.squares[i] = OFF_BOARD;
   position.occupied[WHITE] = position.occupied[BLACK] = 0;
+  for (u64& set : position.pieceSets) set = 0;
   for (Square s = 0; s < 120; ++s)
     if (OnBoard(s)) position.board()[s] = EMPTY_SQUARE;
 }
@@ -54,10 +55,12 @@ void BuildPieceLists(cPosition& position) {
   }
   const u8* board = position.board();
   position.occupied[WHITE] = position.occupied[BLACK] = 0;
+  for (u64& set : position.pieceSets) set = 0;
   for (Square s = 0; s < 120; ++s) {
     int code = board[s];
     if (code == EMPTY_SQUARE || code == OFF_BOARD) continue;
     position.occupied[ColourOf(code)] |= SquareBit(s);
+    position.pieceSets[code] |= SquareBit(s);
     int head = ListHead(code);
     int first = links[head].next;
     links[s].next = static_cast<u8>(first);

@@ -21,6 +21,7 @@ struct cPosition {
   u8 squares[256];
   PieceLink pieceLinks[256];
   u64 occupied[2];   // per colour, bit ToSquare64(s) for a man on s
+  u64 pieceSets[16];   // per piece code, the same bits for the men of that code
   MoveCode lastMove;
   u32 epSquare;
   u32 castlingLost;

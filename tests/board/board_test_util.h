@@ -107,6 +107,7 @@ inline bool IsConsistent(const cPosition& p) {
   u8 files[2][16] = {};
   u64 key = 0, pawnKey = 0;
   u64 occupied[2] = {0, 0};
+  u64 sets[16] = {};
   int men = 0;
   for (int i = 0; i < 256; ++i) {
     Square s = i - 64;
@@ -121,6 +122,7 @@ inline bool IsConsistent(const cPosition& p) {
     PieceType t = TypeOf(code);
     ++men;
     occupied[c] |= u64{1} << (RankOf(s) * 8 + FileOf(s));
+    sets[code] |= u64{1} << (RankOf(s) * 8 + FileOf(s));
     count[c][t] += 1;
     if (t != KING) material[c] += pieceValue[code];
     pieceSquare[c] += pieceSquareTable[code][s];
@@ -133,6 +135,8 @@ inline bool IsConsistent(const cPosition& p) {
   key ^= zobristEnPassant[ToSquare64(static_cast<Square>(p.epSquare))] ^ zobristCastling[p.castlingLost & 15];
   if (p.sideToMove == BLACK) key ^= zobristSide;
   if (p.key != key || p.pawnKey != pawnKey || p.opponent != (p.sideToMove ^ 1) || p.castlingLost > 15) return false;
+  for (int code = 0; code < 16; ++code)
+    if (p.pieceSets[code] != sets[code]) return false;
   for (int c = 0; c < 2; ++c) {
     if (count[c][KING] != 1) return false;
     for (int t = 0; t < 8; ++t)
@@ -191,6 +195,7 @@ inline void ExpectConsistent(const cPosition& p, const std::string& where) {
   u8 files[2][16] = {};
   u64 key = 0, pawnKey = 0;
   u64 occupied[2] = {0, 0};
+  u64 sets[16] = {};
   std::vector<int> expected[16];
   for (int i = 0; i < 256; ++i) {
     Square s = i - 64;
@@ -205,6 +210,7 @@ inline void ExpectConsistent(const cPosition& p, const std::string& where) {
     PieceType t = TypeOf(code);
     count[c][t] += 1;
     occupied[c] |= u64{1} << (RankOf(s) * 8 + FileOf(s));
+    sets[code] |= u64{1} << (RankOf(s) * 8 + FileOf(s));
     if (t != KING) material[c] += pieceValue[code];
     pieceSquare[c] += pieceSquareTable[code][s];
     key ^= zobristPiece[code][ToSquare64(s)];
@@ -219,6 +225,7 @@ inline void ExpectConsistent(const cPosition& p, const std::string& where) {
   EXPECT_EQ(p.key, key);
   EXPECT_EQ(p.pawnKey, pawnKey);
   EXPECT_EQ(p.opponent, p.sideToMove ^ 1);
+  for (int code = 0; code < 16; ++code) EXPECT_EQ(p.pieceSets[code], sets[code]) << "squares of code " << code;
   for (int c = 0; c < 2; ++c) {
     EXPECT_EQ(count[c][KING], 1u);
     for (int t = 0; t < 8; ++t)
