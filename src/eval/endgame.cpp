@@ -178,7 +178,7 @@ i32 RecogniseEndgame(const cPosition& position, i32 scale[2], const PawnHashEntr
   return ENDING_NONE;
 }
 
-void ScaleFactors(const cPosition& position, const PawnHashEntry& entry, i32 scale[2]) {
+void ScaleFactorsOfFewMen(const cPosition& position, const PawnHashEntry& entry, i32 scale[2]) {
   const i32 total = position.material[WHITE] + position.material[BLACK];
   // A lone pawn against a bare king is left to the normal terms.
   if (total == PAWN_VALUE) return;

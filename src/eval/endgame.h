@@ -22,10 +22,21 @@ enum EndingClass : i32 {
 // material to win.
 i32 RecogniseEndgame(const cPosition& position, i32 scale[2], const PawnHashEntry& entry);
 
+// ScaleFactors where it can change something: little material, or a side
+// without pawns.
+void ScaleFactorsOfFewMen(const cPosition& position, const PawnHashEntry& entry, i32 scale[2]);
+
 // Both scale factors of a position (128 each on entry): the recogniser for
 // low material, then the pawnless rule, which caps a side without pawns
-// and little material to spare at 48.
-void ScaleFactors(const cPosition& position, const PawnHashEntry& entry, i32 scale[2]);
+// and little material to spare at 48. Inline: with much material and pawns
+// on both sides, as in most evaluations, neither rule applies.
+inline void ScaleFactors(const cPosition& position, const PawnHashEntry& entry, i32 scale[2]) {
+  constexpr i32 RECOGNISED_TOTAL = 4352;   // the recogniser's material bound
+  if (position.material[WHITE] + position.material[BLACK] > RECOGNISED_TOTAL &&
+      position.pieceCount[WHITE][PAWN] != 0 && position.pieceCount[BLACK][PAWN] != 0)
+    return;
+  ScaleFactorsOfFewMen(position, entry, scale);
+}
 
 // Only kings and pawns on the board.
 bool IsPawnEnding(const cPosition& position);

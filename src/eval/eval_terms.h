@@ -57,5 +57,13 @@ void AllPawnsKingProximity(const cPosition& position, ColourTerms& terms);
 // c's passed pawns, in the entry's order.
 void EvaluatePassedPawns(const cPosition& position, Colour c, const PawnHashEntry& entry, const AttackMaps& maps,
                          ColourTerms& terms);
-// The unstoppable-pawn bonus and the final king proximity, after both colours.
-void FinishPassedPawns(ColourTerms& terms);
+// The unstoppable-pawn bonus and the final king proximity, after both
+// colours. Inline: it runs at every evaluation.
+inline void FinishPassedPawns(ColourTerms& terms) {
+  const bool white = terms.unstoppableCount[WHITE] > 0, black = terms.unstoppableCount[BLACK] > 0;
+  if (white != black) {
+    const Colour c = white ? WHITE : BLACK;
+    terms.passed[c] += (20 - terms.unstoppableMoves[c]) * 64;
+  }
+  for (i32& x : terms.kingProximity) x -= x / 4;
+}

@@ -135,12 +135,3 @@ void EvaluatePassedPawns(const cPosition& position, Colour c, const PawnHashEntr
       terms.kingProximity[k] += 2 * Proximity(KingOffset(position.KingSquare(k), p, c));
   }
 }
-
-void FinishPassedPawns(ColourTerms& terms) {
-  const bool white = terms.unstoppableCount[WHITE] > 0, black = terms.unstoppableCount[BLACK] > 0;
-  if (white != black) {
-    const Colour c = white ? WHITE : BLACK;
-    terms.passed[c] += (20 - terms.unstoppableMoves[c]) * 64;
-  }
-  for (i32& x : terms.kingProximity) x -= x / 4;
-}
