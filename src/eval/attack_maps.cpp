@@ -123,22 +123,21 @@ inline u64 KindAttacks(Square s, u64 occupied) {
 }
 
 // The knights, bishops, rooks or queens of c with their attack sets into the
-// list from n on; returns the next free place. Their squares go into men,
-// their attacks into attacked. A colour has at most 16 men (the position
-// set-up refuses more, and moves never add one), so at most 15 are listed.
+// list at out, which is left past them. Their squares go into men, their
+// attacks into attacked. A colour has at most 16 men (the position set-up
+// refuses more, and moves never add one), so at most 15 are listed.
 template <PieceType T>
-inline int ListKind(const cPosition& position, Colour c, u64 occupied, PieceAttacks* piece, int n, u64& men,
-                    u64& attacked) {
+inline void ListKind(const cPosition& position, Colour c, u64 occupied, PieceAttacks*& out, u64& men,
+                     u64& attacked) {
   for (Square s = position.next(ListHead(c * 8 + T)); s < 120; s = position.next(s)) {
     const u64 attacks = KindAttacks<T>(s, occupied);
-    piece[n].attacks = attacks;
-    piece[n].square = s;
-    piece[n].type = T;
+    out->attacks = attacks;
+    out->square = s;
+    out->type = T;
+    ++out;
     men |= tables.bit[s];
     attacked |= attacks;
-    ++n;
   }
-  return n;
 }
 
 }  // namespace
@@ -151,15 +150,16 @@ void BuildAttackMaps(const cPosition& position, AttackMaps& maps) {
     u64 attacked = 0;
     // The men that are neither pawns nor the king; the pawns are the rest.
     u64 men = tables.bit[position.KingSquare(c)];
-    const int bishops = ListKind<KNIGHT>(position, c, occupied, piece, 0, men, attacked);
-    const int rooks = ListKind<BISHOP>(position, c, occupied, piece, bishops, men, attacked);
-    const int queens = ListKind<ROOK>(position, c, occupied, piece, rooks, men, attacked);
-    const int end = ListKind<QUEEN>(position, c, occupied, piece, queens, men, attacked);
+    PieceAttacks* out = piece;
     first[KNIGHT] = 0;
-    first[BISHOP] = static_cast<u8>(bishops);
-    first[ROOK] = static_cast<u8>(rooks);
-    first[QUEEN] = static_cast<u8>(queens);
-    first[KING] = static_cast<u8>(end);
+    ListKind<KNIGHT>(position, c, occupied, out, men, attacked);
+    first[BISHOP] = static_cast<u8>(out - piece);
+    ListKind<BISHOP>(position, c, occupied, out, men, attacked);
+    first[ROOK] = static_cast<u8>(out - piece);
+    ListKind<ROOK>(position, c, occupied, out, men, attacked);
+    first[QUEEN] = static_cast<u8>(out - piece);
+    ListKind<QUEEN>(position, c, occupied, out, men, attacked);
+    first[KING] = static_cast<u8>(out - piece);
     const u64 pawns = position.occupied[c] & ~men;
     maps.pieces[c] = position.occupied[c];
     maps.pawns[c] = pawns;
