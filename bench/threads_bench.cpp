@@ -10,7 +10,9 @@
 // split points joined after the split, and the share of time the threads
 // were ready to run but waited for a core (a machine busy with other work
 // shows there: the figures then say little about the engine).
-// Usage: threads_bench [depth] [most threads]   (defaults 11 and 8)
+// Usage: threads_bench [depth] [most threads] [counts]   (defaults 11, 8 and
+// 1,2,4,8; e.g. 1,8 for a quicker comparison; one thread always runs first,
+// the other figures are relative to it)
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -127,9 +130,14 @@ int main(int argc, char** argv) {
   std::fprintf(report, "depth %u, %d positions, 64 MB hash cleared per search, %d cores\n", depth, POSITION_COUNT,
                cores);
 
-  std::vector<int> counts;
-  for (int threads : {1, 2, 4, 8})
-    if (threads <= std::min(most, cores)) counts.push_back(threads);
+  std::vector<int> counts{1};
+  const char* chosen = argc > 3 ? argv[3] : "2,4,8";
+  for (const char* p = chosen; *p;) {
+    const int threads = std::atoi(p);
+    if (threads > counts.back() && threads <= std::min(most, cores)) counts.push_back(threads);
+    p += std::strcspn(p, ",");
+    if (*p) ++p;
+  }
 
   std::vector<Run> single(POSITION_COUNT);
   u64 singleNps = 0;
