@@ -104,17 +104,34 @@ void CopyNodePosition(cPosition& to, const cPosition& from) {
   std::copy(from.keyHistory + first, from.keyHistory + ply, to.keyHistory + first);
 }
 
-// The copy of the node: the position, the owner's entries below the node,
-// the node's own entry as it was at the split, clean entries above, the
-// child lists in the copy's own buffer. Each participant makes its own once
-// it starts, from the owner's position and entries, which stay untouched
-// until the split point ends.
+// The copy of the node, made by each participant once it starts, from the
+// owner's position and entries (untouched until the split point ends):
+// - the position;
+// - the root entry (its variation, for a line that follows it) and, of the
+//   entries between, only the one below the node: the searches above the
+//   node reach two plies down (a node's parent and grandparent: last move,
+//   extensions, killers);
+// - the node's own entry as it was at the split;
+// - the two entries above it clean but for the owner's killers there
+//   (gathered by the moves the owner searched before the split, as the
+//   node's later moves find them in one thread), the child lists in the
+//   copy's own buffer. The entries further up need nothing: every node
+//   clears the killers two plies below it and writes the rest of an entry
+//   before it is read.
 void CopyNode(const SplitPoint& sp, SplitCopy& copy) {
   CopyNodePosition(copy.position, *sp.ownerPosition);
   SearchStackEntry* entries = copy.stack.entries;
-  std::copy(sp.masterStack, sp.masterStack + sp.ply, entries);
+  entries[0] = sp.masterStack[0];
+  if (sp.ply >= 2) entries[sp.ply - 1] = sp.masterStack[sp.ply - 1];
   entries[sp.ply] = sp.nodeEntry;
-  for (int ply = sp.ply + 1; ply < STACK_SIZE; ++ply) CleanEntry(entries[ply], ply);
+  for (int ply = sp.ply + 1; ply <= sp.ply + 2 && ply < STACK_SIZE; ++ply) {
+    SearchStackEntry& e = entries[ply];
+    const SearchStackEntry& owners = sp.masterStack[ply];
+    CleanEntry(e, ply);
+    e.killer1 = owners.killer1;
+    e.killer2 = owners.killer2;
+    e.mateKiller = owners.mateKiller;
+  }
   entries[sp.ply + 1].moves = copy.stack.moveBuffer;
   entries[sp.ply + 1].movesLimit = copy.stack.moveBuffer + MOVE_BUFFER_SIZE;
 }
