@@ -189,8 +189,9 @@ u64 SplitCount() { return splitsMade.load(std::memory_order_relaxed); }
 
 bool IdleWorkerExists(int master) {
   const int cpus = ActiveThreads();
-  for (int i = 0; i < cpus; ++i)
-    if (i != master && CanHelp(i, master, cpus)) return true;
+  u32 candidates = idleThreadBits.load(std::memory_order_relaxed) & ~(u32{1} << master) & ((u32{1} << cpus) - 1);
+  for (; candidates; candidates &= candidates - 1)
+    if (CanHelp(std::countr_zero(candidates), master, cpus)) return true;
   return false;
 }
 
@@ -250,7 +251,7 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
     for (int k = 0; k < helperCount; ++k) {
       const int i = helpers[k];
       sp->slaves[i].store(true, std::memory_order_relaxed);
-      threadSlots[i].idle.store(false, std::memory_order_relaxed);
+      MarkIdle(i, false);
       threadSlots[i].assignedSplit.store(sp, std::memory_order_relaxed);
     }
     // Kept before helpers write results into the owner's entry; written
@@ -382,6 +383,6 @@ SplitPoint* JoinSplitPoint(int thread) {
     if (workers == 0) return nullptr;
   } while (!best->workers.compare_exchange_weak(workers, workers + 1, std::memory_order_acq_rel));
   best->slaves[thread].store(true, std::memory_order_relaxed);
-  slot.idle.store(false, std::memory_order_relaxed);
+  MarkIdle(thread, false);
   return best;
 }

@@ -16,6 +16,7 @@
 
 ThreadSlot threadSlots[MAX_THREADS];
 StopHint stopHints[MAX_THREADS];
+alignas(64) std::atomic<u32> idleThreadBits{0};
 SplitPoint splitPoints[SPLIT_POINT_COUNT];
 alignas(64) std::atomic<int> splitPointCount[MAX_THREADS];
 // The split lock changes hands at every split and join: in a line of its
@@ -53,7 +54,7 @@ bool LeaveSplitWait(int thread) {
   CountedLockGuard guard(splitLock, thread);
   ThreadSlot& slot = threadSlots[thread];
   if (!slot.idle.load(std::memory_order_relaxed)) return false;
-  slot.idle.store(false, std::memory_order_relaxed);
+  MarkIdle(thread, false);
   return true;
 }
 
@@ -91,6 +92,22 @@ class WaitPoller {
 
 }  // namespace
 
+// The bit is set before the flag and cleared after it: a split that saw the
+// flag up and takes the thread clears the bit after the thread set it, so
+// no bit stays up for a busy thread (each would send every split test of
+// the others to the split lock).
+void MarkIdle(int thread, bool idle) {
+  const u32 bit = u32{1} << thread;
+  std::atomic<bool>& flag = threadSlots[thread].idle;
+  if (idle) {
+    idleThreadBits.fetch_or(bit, std::memory_order_relaxed);
+    flag.store(true, std::memory_order_release);
+  } else {
+    flag.store(false, std::memory_order_relaxed);
+    idleThreadBits.fetch_and(~bit, std::memory_order_relaxed);
+  }
+}
+
 void RaiseStopHints() {
   for (StopHint& hint : stopHints) hint.raised.store(true, std::memory_order_seq_cst);
 }
@@ -125,7 +142,7 @@ void InitThreads() {
     ThreadSlot& slot = threadSlots[t];
     slot.stop.store(false, std::memory_order_relaxed);
     slot.workAssigned.store(false, std::memory_order_relaxed);
-    slot.idle.store(true, std::memory_order_relaxed);
+    MarkIdle(t, true);
     slot.running.store(false, std::memory_order_relaxed);
   }
   for (int t = 1; t < MAX_THREADS; ++t) {
@@ -148,7 +165,7 @@ void StopThreads() {
     while (threadSlots[t].running.load(std::memory_order_acquire)) spin.Pause();
     workerThreads[t].join();
     // Nobody may hand work to a thread that has ended.
-    threadSlots[t].idle.store(false, std::memory_order_relaxed);
+    MarkIdle(t, false);
   }
   workersStarted = false;
 }
@@ -187,7 +204,7 @@ void ThreadLoop(int thread, SplitPoint* waitFor) {
     SplitWorker(sp, thread);
     waitStart = NowNs();
     if (worker) AddTime(times.helpNs, waitStart - start);
-    slot.idle.store(true, std::memory_order_release);
+    MarkIdle(thread, true);
     slot.refusedOpen = 0;
     spin.Reset();
   };

@@ -29,6 +29,13 @@ struct alignas(64) ThreadSlot {
 };
 extern ThreadSlot threadSlots[MAX_THREADS];
 
+// One bit per thread whose slot is idle, set and cleared with the flag: the
+// split test at every deep node reads this one word instead of the slots,
+// whose lines change at every split. A hint only: the flags decide.
+extern std::atomic<u32> idleThreadBits;
+// Sets the slot's idle flag and its bit.
+void MarkIdle(int thread, bool idle);
+
 extern SplitPoint splitPoints[SPLIT_POINT_COUNT];   // index thread x 8 + level
 extern std::atomic<int> splitPointCount[MAX_THREADS];
 extern Lock splitLock;    // creating, joining and taking down split points
