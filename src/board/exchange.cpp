@@ -94,7 +94,7 @@ struct Exchange {
   // Colour C's direct attackers, cheapest kinds first, each kind in the
   // order of its piece list.
   template <Colour C>
-  void Collect() {
+  [[gnu::always_inline]] void Collect() {
     constexpr int base = C * 8;
     AttackerList& l = list[C];
     // Pawns that capture onto to stand one step behind it diagonally; the
@@ -112,7 +112,7 @@ struct Exchange {
     if ((toward[king].kinds & KING_KIND) && king != from) Append(l, king, pieceValue[base + KING]);
   }
 
-  void Collect(Colour c) {
+  [[gnu::always_inline]] void Collect(Colour c) {
     if (c == WHITE) Collect<WHITE>();
     else Collect<BLACK>();
   }
