@@ -67,17 +67,13 @@ bool NestedIn(const SplitPoint* sp, const SplitPoint* outer) {
 
 // A waiting owner may only help threads that work for its own topmost split
 // point, so that it is free again when its own helpers finish (with two
-// threads the other one always does): its helpers, and the threads that
-// help them at split points opened inside that work, at any depth of
-// nesting (as when it joins one later), since those split points end
-// before its helpers are done. `master` is the calling thread: its chain of
-// split points is its own and stays open while it works.
+// threads the other one always does).
 bool CanHelp(int helper, int master, int cpus) {
   if (!threadSlots[helper].idle.load(std::memory_order_acquire)) return false;
   const int levels = splitPointCount[helper].load(std::memory_order_relaxed);
   if (levels == 0 || cpus == 2) return true;
   const SplitPoint& topmost = splitPoints[helper * MAX_SPLIT_LEVELS + levels - 1];
-  return topmost.slaves[master].load(std::memory_order_relaxed) || NestedIn(threadSlots[master].activeSplit, &topmost);
+  return topmost.slaves[master].load(std::memory_order_relaxed);
 }
 
 // An entry above the split ply as a fresh search finds it.

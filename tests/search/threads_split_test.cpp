@@ -94,43 +94,6 @@ TEST_F(ThreadsSplit, RefusedToAStoppedOwnerAndBeyondEightLevels) {
   WakeWorkerThreads();
 }
 
-// A thread waiting at its own split point may be asked to help its helpers
-// and the threads that help them further down, nobody else.
-TEST_F(ThreadsSplit, AWaitingOwnerIsOfferedToEveryThreadWorkingUnderItsSplitPoint) {
-  currentSearchState = SEARCH_IDLE;   // the workers sleep: only their slots take part
-  engineParams.maxCpus = 8;
-  WakeWorkerThreads();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  constexpr int WAITER = 3, ITS_HELPER = 5;
-  for (int t = 1; t < MAX_THREADS; ++t) MarkIdle(t, t == WAITER);
-  SplitPoint& waitersOwn = splitPoints[WAITER * MAX_SPLIT_LEVELS];
-  splitPointCount[WAITER] = 1;
-  waitersOwn.parent = nullptr;
-  for (std::atomic<bool>& slave : waitersOwn.slaves) slave = false;
-  waitersOwn.slaves[ITS_HELPER] = true;
-  SplitNode helpersOwn(MIDDLEGAME, -100, 100, 600, ITS_HELPER), unrelated(MIDDLEGAME, -100, 100, 600, 6);
-  helpersOwn.sp->parent = &waitersOwn;
-
-  EXPECT_FALSE(IdleWorkerExists(0));   // thread 0 works for nobody
-  threadSlots[0].activeSplit = unrelated.sp.get();
-  EXPECT_FALSE(IdleWorkerExists(0));
-  threadSlots[0].activeSplit = helpersOwn.sp.get();   // it helps the waiter's helper
-  EXPECT_TRUE(IdleWorkerExists(0));
-  threadSlots[0].activeSplit = nullptr;
-  waitersOwn.slaves[0] = true;   // it helps the waiter itself
-  EXPECT_TRUE(IdleWorkerExists(0));
-  splitPointCount[WAITER] = 0;   // no split point of its own: anyone's helper
-  waitersOwn.slaves[0] = false;
-  EXPECT_TRUE(IdleWorkerExists(0));
-  MarkIdle(WAITER, false);
-  EXPECT_FALSE(IdleWorkerExists(0));
-
-  waitersOwn.slaves[ITS_HELPER] = false;
-  for (int t = 1; t < MAX_THREADS; ++t) MarkIdle(t, true);
-  engineParams.maxCpus = 1;
-  WakeWorkerThreads();
-}
-
 TEST_F(ThreadsSplit, AloneAWorkerSearchesEveryMoveAndWritesTheOwnersVariation) {
   SplitNode node(MATE_IN_ONE, -SCORE_INFINITE, SCORE_INFINITE, 180, 0);
   SplitWorker(node.sp.get(), 0);
