@@ -91,6 +91,42 @@ void WalkTree(cPosition& position, int depth, Visit&& visit) {
   }
 }
 
+// Positions rich in castling, en passant, promotions, pins and checks
+// (one Chess960), shared by the generator tests.
+inline const char* const kSpecialMoveFens[] = {
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+    "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1",
+    "8/8/1P2K3/8/2n5/1q6/8/5k2 b - - 0 1",
+    "2K2r2/4P3/8/8/8/8/8/3k4 w - - 0 1",
+    "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1",
+    "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
+};
+
+// Calls check(position, fen) at every node of the trees of the shared
+// positions and of extra, down to depth plies and at most maxNodes nodes a
+// tree; stops at the first failure.
+template <std::size_t N, class Check>
+void ForEachSpecialNode(const char* const (&extra)[N], int depth, long maxNodes, Check&& check) {
+  std::vector<const char*> fens(std::begin(kSpecialMoveFens), std::end(kSpecialMoveFens));
+  fens.insert(fens.end(), std::begin(extra), std::end(extra));
+  for (const char* fen : fens) {
+    SetPosition(fen);
+    cPosition position;
+    CopyPosition(position, rootPosition);
+    long nodes = 0;
+    WalkTree(position, depth, [&](cPosition& p) {
+      if (++nodes > maxNodes) return false;
+      check(p, fen);
+      return !::testing::Test::HasFailure();
+    });
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 inline std::vector<int> ListSquares(const cPosition& position, int code) {
   std::vector<int> squares;
   for (int n = position.next(ListHead(code)); n < 120; n = position.next(n)) squares.push_back(n);

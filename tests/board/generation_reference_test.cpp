@@ -14,22 +14,13 @@ using namespace board_test;
 constexpr int kDepth = ByEffort(4, 2);
 constexpr long kMaxNodesPerCase = ByEffort(40000, 1500);
 
+// Beside the shared positions.
 const char* const kFens[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
     "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
-    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
-    "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1",
-    "8/8/1P2K3/8/2n5/1q6/8/5k2 b - - 0 1",
-    "2K2r2/4P3/8/8/8/8/8/3k4 w - - 0 1",
-    "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1",
     "r3k2r/1b4bq/8/8/8/8/7B/R3K2R w KQkq - 0 1",
     "4k3/8/3P2N1/7B/8/8/R7/6K1 w - - 0 1",
     "4kr2/8/2P5/5n2/B3N3/8/8/4RK2 w - - 0 1",
-    "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
     "1rk4r/8/8/8/8/8/8/rRK4R w HBhb - 0 1",
 };
 
@@ -226,18 +217,7 @@ MoveEntry* SlowEvasions(const cPosition& position, MoveEntry* list) {
 
 template <class Check>
 void ForEachNode(Check&& check) {
-  for (const char* fen : kFens) {
-    SetPosition(fen);
-    cPosition position;
-    CopyPosition(position, rootPosition);
-    long nodes = 0;
-    WalkTree(position, kDepth, [&](cPosition& p) {
-      if (++nodes > kMaxNodesPerCase) return false;
-      check(p, fen);
-      return !::testing::Test::HasFailure();
-    });
-    if (::testing::Test::HasFailure()) return;
-  }
+  ForEachSpecialNode(kFens, kDepth, kMaxNodesPerCase, check);
 }
 
 TEST(GenerationReference, AllMovesInTheOrderOfTheWalks) {

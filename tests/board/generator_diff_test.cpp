@@ -12,21 +12,12 @@ using namespace board_test;
 constexpr int kDepth = ByEffort(3, 2);
 constexpr long kMaxNodesPerCase = ByEffort(6000, 1000);
 
+// Beside the shared positions.
 const char* const kFens[] = {
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
-    "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1",
-    "8/8/1P2K3/8/2n5/1q6/8/5k2 b - - 0 1",
-    "2K2r2/4P3/8/8/8/8/8/3k4 w - - 0 1",
-    "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1",
     "r1bqkb1r/pppp1Qpp/2n2n2/4p3/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 0 4",
     "4k3/8/8/2KPp2r/8/8/8/8 w - e6 0 1",
     "8/8/8/3k4/2Pp4/8/B7/6K1 b - c3 0 1",
     "8/8/8/3k4/2Pp4/8/8/6K1 b - c3 0 1",
-    "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
 };
 
 bool IsQuiet(MoveCode m) {
@@ -52,18 +43,7 @@ bool PinnedByLifting(const cPosition& p, Square s, Square king, Colour attacker)
 
 template <class Check>
 void ForEachNode(Check&& check) {
-  for (const char* fen : kFens) {
-    SetPosition(fen);
-    cPosition position;
-    CopyPosition(position, rootPosition);
-    long nodes = 0;
-    WalkTree(position, kDepth, [&](cPosition& p) {
-      if (++nodes > kMaxNodesPerCase) return false;
-      check(p, fen);
-      return !::testing::Test::HasFailure();
-    });
-    if (::testing::Test::HasFailure()) return;
-  }
+  ForEachSpecialNode(kFens, kDepth, kMaxNodesPerCase, check);
 }
 
 std::multiset<MoveCode> AsSet(const std::vector<MoveCode>& v) { return {v.begin(), v.end()}; }
