@@ -8,6 +8,7 @@
 // they run at most nodes.
 #pragma once
 #include "board/position.h"
+#include "platform/prefetch.h"
 #include "platform/relaxed_atomic.h"
 
 // Both words 0 is the empty slot: the cache is zeroed memory.
@@ -72,7 +73,7 @@ inline void StoreEvalCache(const cPosition& position, i32 score, const i32 kingS
 
 // Starts loading the key's slot ahead of the probe.
 inline void PrefetchEvalCache(u64 key) {
-  if (evalCache != nullptr) __builtin_prefetch(&evalCache[key & evalCacheMask]);
+  if (evalCache != nullptr) PrefetchLine(&evalCache[key & evalCacheMask]);
 }
 
 // Follows engineParams at a search start: frees the cache when switched off,

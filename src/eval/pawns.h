@@ -1,6 +1,7 @@
 // Pawn structure and the per-thread pawn hash tables.
 #pragma once
 #include "board/position.h"
+#include "platform/prefetch.h"
 
 constexpr int PAWN_TABLE_ENTRIES = 65536;   // per thread, found by the low 16 bits of the pawn key
 constexpr int MAX_PAWN_TABLES = 8;
@@ -56,8 +57,8 @@ inline void PrefetchPawnEntry(const cPosition& position, int thread) {
   const PawnHashEntry* table = PawnTableOf(thread);
   if (table == nullptr) return;
   const char* entry = reinterpret_cast<const char*>(&table[position.pawnKey & (PAWN_TABLE_ENTRIES - 1)]);
-  __builtin_prefetch(entry);
-  __builtin_prefetch(entry + sizeof(PawnHashEntry) - 1);
+  PrefetchLine(entry);
+  PrefetchLine(entry + sizeof(PawnHashEntry) - 1);
 }
 // The full analysis into entry, without any table (the miss path).
 void AnalysePawns(const cPosition& position, PawnHashEntry& entry);

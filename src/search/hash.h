@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "board/position.h"
+#include "platform/prefetch.h"
 #include "platform/relaxed_atomic.h"
 #include "search/score.h"
 #include "search/search_globals.h"
@@ -48,7 +49,7 @@ class cHash {
   // Starts loading the key's bucket, so that the probe a little later finds
   // it in the cache.
   void Prefetch(u64 key) const {
-    if (table) __builtin_prefetch(&BucketOf(key));
+    if (table) PrefetchLine(&BucketOf(key));
   }
   // Sizes the table; keeps it when the bucket count stays (and from then on
   // asks for huge pages). Allocates the new table before dropping the old
