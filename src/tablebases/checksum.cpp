@@ -29,8 +29,9 @@ u32 ByteStep(u32 crc, u8 byte) { return (crc >> 8) ^ slice[0][(crc ^ static_cast
 
 }  // namespace
 
-u32 BlockChecksum(const u8* bytes, std::size_t length) {
-  u32 crc = 0;
+u32 BlockChecksum(const u8* bytes, std::size_t length) { return ContinueBlockChecksum(0, bytes, length); }
+
+u32 ContinueBlockChecksum(u32 crc, const u8* bytes, std::size_t length) {
   std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
     for (; i + 8 <= length; i += 8) {

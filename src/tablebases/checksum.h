@@ -7,3 +7,6 @@
 #include "board/types.h"
 
 u32 BlockChecksum(const u8* bytes, std::size_t length);
+
+// The checksum of earlier bytes whose checksum was crc, followed by these.
+u32 ContinueBlockChecksum(u32 crc, const u8* bytes, std::size_t length);

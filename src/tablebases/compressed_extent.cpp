@@ -27,6 +27,8 @@ constexpr u32 LOCATION_BAD_MATCH = 930;          // match before the block's sta
 constexpr u32 LOCATION_INPUT_OVERRUN = 931;      // the block's code runs past its compressed bytes
 constexpr u32 LOCATION_BAD_SYMBOL = 932;
 
+constexpr u64 HEADER_CHUNK = 32768;   // small enough to stay in the caches from read to checksum
+
 u32 BigEndian32(const u8* p) {
   return (u32{p[0]} << 24) | (u32{p[1]} << 16) | (u32{p[2]} << 8) | u32{p[3]};
 }
@@ -71,7 +73,21 @@ void PrepareDecodeBuffer(DecodeBuffer& buffer, u8* output) {
   buffer.tag = DecodeBuffer::TAG;
 }
 
-u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result) {
+u8* HeaderScratch::Room(u64 bytes) {
+  if (bytes <= size_) return bytes_.get();
+  bytes_.reset();
+  size_ = 0;
+  bytes_.reset(new (std::nothrow) u8[bytes]);
+  if (bytes_) size_ = bytes;
+  return bytes_.get();
+}
+
+void HeaderScratch::Release() {
+  bytes_.reset();
+  size_ = 0;
+}
+
+u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result, HeaderScratch& scratch) {
   result.reset();
   u8 prefix[COMPRESSED_HEADER_PREFIX];
   if (!ReadAt(fd, prefix, sizeof prefix, 0)) return CompressedError(695, ERROR_READ);
@@ -94,12 +110,22 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result) {
   if (::fstat(fd, &info) != 0 || static_cast<u64>(info.st_size) < headerSize) return CompressedError(719, ERROR_READ);
   const u64 fileSize = static_cast<u64>(info.st_size);
 
-  std::unique_ptr<u8[]> header(new (std::nothrow) u8[headerSize]);
-  if (!header) return CompressedError(714, ERROR_MEMORY);
-  std::memcpy(header.get(), prefix, sizeof prefix);
-  if (!ReadAt(fd, header.get() + COMPRESSED_HEADER_PREFIX, headerSize - COMPRESSED_HEADER_PREFIX, COMPRESSED_HEADER_PREFIX))
-    return CompressedError(719, ERROR_READ);
-  if (BlockChecksum(header.get(), headerSize - 4) != BigEndian32(header.get() + headerSize - 4))
+  // The block records only enter the checksum: they pass through the scratch
+  // a chunk at a time. The packed fields and code lengths after them are
+  // read whole, to be parsed.
+  const u64 tailSize = headerSize - packedStart;
+  u8* const room = scratch.Room(tailSize > HEADER_CHUNK ? tailSize : HEADER_CHUNK);
+  if (!room) return CompressedError(714, ERROR_MEMORY);
+  u32 checksum = ContinueBlockChecksum(0, prefix, sizeof prefix);
+  for (u64 at = COMPRESSED_HEADER_PREFIX; at < packedStart;) {
+    const u64 length = packedStart - at < HEADER_CHUNK ? packedStart - at : HEADER_CHUNK;
+    if (!ReadAt(fd, room, length, at)) return CompressedError(719, ERROR_READ);
+    checksum = ContinueBlockChecksum(checksum, room, length);
+    at += length;
+  }
+  if (!ReadAt(fd, room, tailSize, packedStart)) return CompressedError(719, ERROR_READ);
+  const u8* const tail = room;   // header bytes from packedStart on
+  if (ContinueBlockChecksum(checksum, tail, tailSize - 4) != BigEndian32(tail + tailSize - 4))
     return CompressedError(726, ERROR_DAMAGED);
 
   std::unique_ptr<CompressedExtent> extent(new (std::nothrow) CompressedExtent);
@@ -113,8 +139,8 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result) {
   // the next group. Offsets only grow, and every block must lie within the
   // file; that is reported after the code checks, as the format orders them.
   const u32 blockSize = 1u << blockShift;
-  const u8* packed = header.get() + packedStart;
-  const u64 packedRoom = headerSize - packedStart;   // the fields and what follows them
+  const u8* packed = tail;
+  const u64 packedRoom = tailSize;   // the fields and what follows them
   u64 offset = headerSize;   // start of the next block
   u32 lastSize = 0;
   bool pastEnd = false;
@@ -139,8 +165,7 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result) {
     extent->distances[j] = static_cast<i32>(FieldAt(packed, packedRoom, field * static_cast<u64>(blockShift), blockShift));
   }
 
-  const u64 lengthsStart = packedStart + packedBytes;
-  BitReader lengthReader(header.get() + lengthsStart, headerSize - 4 - lengthsStart);
+  BitReader lengthReader(tail + packedBytes, tailSize - 4 - packedBytes);
   u8 lengths[BLOCK_SYMBOL_COUNT];
   if (!ReadCodeLengths(lengthReader, lengths, BLOCK_SYMBOL_COUNT)) return CompressedError(798, ERROR_DAMAGED);
   if (!BuildPrefixTable(lengths, BLOCK_SYMBOL_COUNT,

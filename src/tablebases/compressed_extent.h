@@ -62,9 +62,22 @@ struct DecodeBuffer {
 // Prepares the buffer to fill output (room for at least one whole block).
 void PrepareDecodeBuffer(DecodeBuffer& buffer, u8* output);
 
+// Room for reading headers, kept from file to file of a scan: a fresh buffer
+// for every header costs a page fault per 4 KB at its first touch.
+class HeaderScratch {
+ public:
+  // At least bytes of room (its contents undefined); null when it cannot be had.
+  u8* Room(u64 bytes);
+  void Release();
+
+ private:
+  std::unique_ptr<u8[]> bytes_;
+  u64 size_ = 0;
+};
+
 // Reads and checks the header of the file open in descriptor fd and builds
-// the block index. On error nothing stays allocated.
-u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& extent);
+// the block index. On error nothing stays allocated (but in scratch).
+u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& extent, HeaderScratch& scratch);
 
 // Reads the compressed bytes of one block (a stored block goes straight to
 // the output).

@@ -60,6 +60,7 @@ RegisteredFile* registry[TABLEBASE_COUNT][2][MAX_EXTENTS] = {};
 u32 scanNumber = 0;
 bool registryChanged = false;
 u64 compressedFiles = 0;
+HeaderScratch headerScratch;   // for the headers of one scan, released at its end
 
 // The names in one directory of the path, read once per scan. A directory
 // that exists but cannot be listed is searched by trying every name.
@@ -142,7 +143,7 @@ RegisteredFile* ReadNewFile(int id, int fileSide, const std::string& path, bool 
     if (!record.Is(TB_WIDE_ENTRIES) && entryCount >= 1 && entryCount < EXTENT_BYTES)
       CheckExtentSize(id, fileSide, static_cast<u64>(info.st_size), path.c_str());
   } else {
-    const u32 error = OpenCompressedExtent(::fileno(file), registered->blockIndex);
+    const u32 error = OpenCompressedExtent(::fileno(file), registered->blockIndex, headerScratch);
     if (error != 0) {
       const char* kind = ErrorKindText(error);
       if (kind) FatalError("Imposible leer %s - %s", path.c_str(), kind);
@@ -295,6 +296,7 @@ bool RegisterExtent(const char* directory, int id, int side, int extent) {
   byName.directory = directory;
   byName.listed = false;
   const bool registered = RegisterExtentFrom(byName, id, side, extent);
+  headerScratch.Release();
   if (registered) PublishRegistry();
   return registered;
 }
@@ -325,6 +327,7 @@ i32 ScanTablebases(const char* path) {
       element = end + 1;
     }
   }
+  headerScratch.Release();
   PublishRegistry();
   if (!path) return 0;
   if (compressedFiles > 0) FillDecodePool();

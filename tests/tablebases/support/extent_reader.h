@@ -27,7 +27,8 @@ inline void OpenExtentBytes(const TempDir& dir, const std::vector<u8>& bytes, Op
   const std::string path = dir.File(name);
   WriteFileBytes(path, bytes);
   opened.fd = ::open(path.c_str(), O_RDONLY);
-  opened.error = OpenCompressedExtent(opened.fd, opened.extent);
+  HeaderScratch scratch;
+  opened.error = OpenCompressedExtent(opened.fd, opened.extent, scratch);
 }
 
 // Expands one block into out (resized to the block's size); the reader's error code.
