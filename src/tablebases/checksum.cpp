@@ -4,6 +4,11 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VORNA_FOLDED_CHECKSUM 1
+#endif
+
 namespace {
 
 // The checksum is the reflected CRC-32 of the complemented bytes, so the
@@ -27,11 +32,7 @@ constexpr SliceTables slice = BuildSliceTables();
 
 u32 ByteStep(u32 crc, u8 byte) { return (crc >> 8) ^ slice[0][(crc ^ static_cast<u8>(~byte)) & 255]; }
 
-}  // namespace
-
-u32 BlockChecksum(const u8* bytes, std::size_t length) { return ContinueBlockChecksum(0, bytes, length); }
-
-u32 ContinueBlockChecksum(u32 crc, const u8* bytes, std::size_t length) {
+u32 TableChecksum(u32 crc, const u8* bytes, std::size_t length) {
   std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
     for (; i + 8 <= length; i += 8) {
@@ -45,4 +46,81 @@ u32 ContinueBlockChecksum(u32 crc, const u8* bytes, std::size_t length) {
   }
   for (; i < length; ++i) crc = ByteStep(crc, bytes[i]);
   return crc;
+}
+
+#ifdef VORNA_FOLDED_CHECKSUM
+
+// Carry-less multiplication folds 16-byte pieces of the message forward
+// without reducing them, four pieces abreast; the table code reduces the one
+// piece left. In a register loaded from 16 bytes, bit j is the coefficient of
+// x^(127 - j): the low half holds the higher powers.
+
+// x^n mod P, as the 32-bit reflected register holds it (bit j: x^(31 - j)).
+constexpr u32 PowerOfX(int n) {
+  u32 r = 0x80000000u;
+  for (int i = 0; i < n; ++i) r = (r & 1) ? (r >> 1) ^ 0xEDB88320u : r >> 1;
+  return r;
+}
+
+// The multiplier that moves a 64-bit half by n bits. A carry-less product of
+// two halves comes one power short in the 128-bit layout: x^(n - 1) makes
+// up for it.
+constexpr u64 Multiplier(int n) { return u64{PowerOfX(n - 1)} << 32; }
+
+// Moving a piece n bits on: its high-power half by n + 64 bits, the other by n.
+struct FoldConstants {
+  u64 high, low;
+};
+constexpr FoldConstants by64 = {Multiplier(512 + 64), Multiplier(512)};
+constexpr FoldConstants by16 = {Multiplier(128 + 64), Multiplier(128)};
+
+constexpr std::size_t FOLD_MINIMUM = 64;   // the four pieces to start from
+
+__attribute__((target("pclmul"))) __m128i Fold(__m128i piece, __m128i multipliers, __m128i next) {
+  const __m128i high = _mm_clmulepi64_si128(piece, multipliers, 0x00);
+  const __m128i low = _mm_clmulepi64_si128(piece, multipliers, 0x11);
+  return _mm_xor_si128(_mm_xor_si128(high, low), next);
+}
+
+__attribute__((target("pclmul"))) u32 FoldedChecksum(u32 crc, const u8* bytes, std::size_t length) {
+  const __m128i ones = _mm_set1_epi32(-1);
+  auto load = [&](std::size_t at) {
+    return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), ones);
+  };
+  const __m128i far = _mm_set_epi64x(static_cast<long long>(by64.low), static_cast<long long>(by64.high));
+  const __m128i near = _mm_set_epi64x(static_cast<long long>(by16.low), static_cast<long long>(by16.high));
+  __m128i a = _mm_xor_si128(load(0), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i b = load(16), c = load(32), d = load(48);
+  std::size_t at = 64;
+  for (; at + 64 <= length; at += 64) {
+    a = Fold(a, far, load(at));
+    b = Fold(b, far, load(at + 16));
+    c = Fold(c, far, load(at + 32));
+    d = Fold(d, far, load(at + 48));
+  }
+  a = Fold(Fold(Fold(a, near, b), near, c), near, d);
+  for (; at + 16 <= length; at += 16) a = Fold(a, near, load(at));
+  // The register of a message is its polynomial times x^32 mod P: the
+  // table code over the piece's own bits (complemented back) gives it.
+  u8 piece[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(piece), _mm_xor_si128(a, ones));
+  return TableChecksum(TableChecksum(0, piece, 16), bytes + at, length - at);
+}
+
+bool CanFold() {
+  static const bool supported = __builtin_cpu_supports("pclmul");   // SSE2 comes with every x86-64
+  return supported;
+}
+
+#endif
+
+}  // namespace
+
+u32 BlockChecksum(const u8* bytes, std::size_t length) { return ContinueBlockChecksum(0, bytes, length); }
+
+u32 ContinueBlockChecksum(u32 crc, const u8* bytes, std::size_t length) {
+#ifdef VORNA_FOLDED_CHECKSUM
+  if (length >= FOLD_MINIMUM && CanFold()) return FoldedChecksum(crc, bytes, length);
+#endif
+  return TableChecksum(crc, bytes, length);
 }
