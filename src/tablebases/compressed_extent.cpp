@@ -130,36 +130,37 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result, Head
 
   std::unique_ptr<CompressedExtent> extent(new (std::nothrow) CompressedExtent);
   if (!extent) return CompressedError(748, ERROR_MEMORY);
-  extent->groupStart.reset(new (std::nothrow) u32[blockCount / 16 + 2]);
-  extent->blockDelta.reset(new (std::nothrow) u32[u64{blockCount} + 1]);
+  const int groupShift = blockShift <= 13 ? 3 : 16 - blockShift;
+  extent->groupStart.reset(new (std::nothrow) u32[(blockCount >> groupShift) + 1]);
+  extent->blockDelta.reset(new (std::nothrow) u16[u64{blockCount} + 1]);
   if (!extent->groupStart || !extent->blockDelta) return CompressedError(748, ERROR_MEMORY);
 
   // Block sizes (the last value is the expanded size of the last block) to
-  // offsets, sixteen at a time: a group's backward deltas need the start of
-  // the next group. Offsets only grow, and every block must lie within the
-  // file; that is reported after the code checks, as the format orders them.
+  // offsets: entry i is the start of block i, entry blockCount the end of the
+  // last. Offsets only grow, and every block must lie within the file; that
+  // is reported after the code checks, as the format orders them.
   const u32 blockSize = 1u << blockShift;
   const u8* packed = tail;
   const u64 packedRoom = tailSize;   // the fields and what follows them
+  const u32 groupMask = (1u << groupShift) - 1;
+  u32* const groupStart = extent->groupStart.get();
+  u16* const blockDelta = extent->blockDelta.get();
   u64 offset = headerSize;   // start of the next block
-  u32 lastSize = 0;
-  bool pastEnd = false;
-  for (u64 first = 0; first <= blockCount; first += 16) {
-    const u64 end = first + 16 <= u64{blockCount} + 1 ? first + 16 : u64{blockCount} + 1;
-    u32 start[16] = {};
-    for (u64 i = first; i < end; ++i) {
-      pastEnd = pastEnd || offset > fileSize || offset > 0xFFFFFFFFu;
-      start[i - first] = static_cast<u32>(offset);
-      const u32 size = FieldAt(packed, packedRoom, i * static_cast<u64>(blockShift), blockShift);
-      if (i < blockCount) offset += size == 0 ? blockSize : size;
-      else lastSize = size == 0 ? blockSize : size;
+  u64 group = offset;        // start of its group
+  u64 bit = 0;
+  for (u32 i = 0;; ++i, bit += static_cast<u64>(blockShift)) {
+    if ((i & groupMask) == 0) {
+      group = offset;
+      groupStart[i >> groupShift] = static_cast<u32>(offset);
     }
-    const u32 nextGroup = end == u64{blockCount} + 1 ? start[blockCount - first] : static_cast<u32>(offset);
-    extent->groupStart[first / 16] = start[0];
-    if (end == u64{blockCount} + 1) extent->groupStart[first / 16 + 1] = nextGroup;
-    for (u64 i = first; i < end; ++i)
-      extent->blockDelta[i] = (i & 8) ? nextGroup - start[i - first] : start[i - first] - start[0];
+    blockDelta[i] = static_cast<u16>(offset - group);
+    if (i == blockCount) break;
+    const u32 size = FieldAt(packed, packedRoom, bit, blockShift);
+    offset += size == 0 ? blockSize : size;
   }
+  const bool pastEnd = offset > fileSize || offset > 0xFFFFFFFFu;
+  const u32 lastField = FieldAt(packed, packedRoom, bit, blockShift);
+  const u32 lastSize = lastField == 0 ? blockSize : lastField;
   for (int j = 0; j < MATCH_DISTANCE_COUNT; ++j) {
     const u64 field = u64{blockCount} + 1 + static_cast<u64>(j);
     extent->distances[j] = static_cast<i32>(FieldAt(packed, packedRoom, field * static_cast<u64>(blockShift), blockShift));
@@ -173,6 +174,7 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result, Head
     return CompressedError(805, ERROR_DAMAGED);
 
   extent->blockShift = blockShift;
+  extent->groupShift = groupShift;
   extent->blockSize = static_cast<i32>(blockSize);
   extent->lastBlockSize = static_cast<i32>(lastSize);
   extent->blockCount = static_cast<i32>(blockCount);   // below 2^29: 8 header bytes per block within 4 GiB

@@ -33,15 +33,14 @@ struct CompressedExtent {
   i32 blockSize;
   i32 lastBlockSize;
   i32 blockCount;
-  // Block offsets: start(i) = groupStart[i / 16] + blockDelta[i] when bit 3 of
-  // i is clear, groupStart[i / 16 + 1] - blockDelta[i] when it is set. The
-  // deltas are 32-bit: eight stored blocks make a backward delta of 65536.
-  std::unique_ptr<u32[]> groupStart;   // blockCount / 16 + 2
-  std::unique_ptr<u32[]> blockDelta;   // blockCount + 1
+  // Block offsets: start(i) = groupStart[i >> groupShift] + blockDelta[i].
+  // A group holds eight blocks, fewer when blocks are larger than 8 KB: its
+  // blocks before the last may span no more than a 16-bit delta.
+  i32 groupShift;
+  std::unique_ptr<u32[]> groupStart;   // (blockCount >> groupShift) + 1
+  std::unique_ptr<u16[]> blockDelta;   // blockCount + 1
 
-  u32 BlockStart(u32 block) const {
-    return (block & 8) ? groupStart[block / 16 + 1] - blockDelta[block] : groupStart[block / 16] + blockDelta[block];
-  }
+  u32 BlockStart(u32 block) const { return groupStart[block >> groupShift] + blockDelta[block]; }
   u32 ExpandedSize(u32 block) const {
     return block + 1 == static_cast<u32>(blockCount) ? static_cast<u32>(lastBlockSize) : static_cast<u32>(blockSize);
   }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <random>
 #include <vector>
 
 #include "tablebases/support/compressed_writer.h"
@@ -81,6 +82,30 @@ TEST(DecoderHeader, OneScratchServesFilesOfEverySize) {
     EXPECT_EQ(together.starts, alone.starts) << i;
   }
   EXPECT_EQ(OpenWith(dir, files[8], shared).error, DAMAGED_CHECKSUM);
+}
+
+// Every block stored whole: the largest offsets within a group, for every
+// block size the format allows (the engine reads only 8 KB blocks, but the
+// index serves them all), with block counts that end groups anywhere.
+TEST(DecoderHeader, OffsetsOfStoredBlocksOfEverySize) {
+  TempDir dir;
+  HeaderScratch scratch;
+  std::mt19937 random(3);
+  for (int shift : {9, 12, 13, 14, 15, 16})
+    for (u32 blocks : {1u, 2u, 7u, 8u, 9u, 17u, 40u}) {
+      std::vector<std::vector<u8>> raw(blocks, std::vector<u8>(std::size_t{1} << shift));
+      raw.back().resize(raw.back().size() - 3);
+      for (auto& block : raw)
+        for (u8& b : block) b = static_cast<u8>(random());
+      tbtest::CompressedWriterOptions options;
+      options.blockShift = shift;
+      const tbtest::CompressedFile file =
+          tbtest::AssembleCompressed(std::vector<std::vector<tbtest::Token>>(blocks), raw,
+                                     static_cast<u32>(raw.back().size()), options);
+      const Opened opened = OpenWith(dir, file.bytes, scratch);
+      ASSERT_EQ(opened.error, 0u) << shift << " " << blocks;
+      EXPECT_EQ(opened.starts, file.blockStart) << shift << " " << blocks;
+    }
 }
 
 }  // namespace
