@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/prefault.h"
 #include "tablebases/bit_reader.h"
 #include "tablebases/checksum.h"
 #include "tablebases/prefix_code.h"
@@ -134,6 +135,11 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result, Head
   extent->groupStart.reset(new (std::nothrow) u32[(blockCount >> groupShift) + 1]);
   extent->blockDelta.reset(new (std::nothrow) u16[u64{blockCount} + 1]);
   if (!extent->groupStart || !extent->blockDelta) return CompressedError(748, ERROR_MEMORY);
+  // All written below: on a scan of many files the first touches of their
+  // pages, one fault each, took a good share of the time.
+  PrefaultForWriting(extent.get(), sizeof(CompressedExtent));
+  PrefaultForWriting(extent->groupStart.get(), ((blockCount >> groupShift) + 1) * sizeof(u32));
+  PrefaultForWriting(extent->blockDelta.get(), (u64{blockCount} + 1) * sizeof(u16));
 
   // Block sizes (the last value is the expanded size of the last block) to
   // offsets: entry i is the start of block i, entry blockCount the end of the
