@@ -50,6 +50,15 @@ u32 FieldAt(const u8* data, u64 size, u64 bit, int count) {
   return static_cast<u32>((word << (bit & 7)) >> (64 - count));
 }
 
+// The count-bit field at bit of data, with 8 readable bytes from its first.
+u32 PaddedFieldAt(const u8* data, u64 bit, int count) {
+  if (count == 0) return 0;
+  u64 word;
+  std::memcpy(&word, data + (bit >> 3), 8);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return static_cast<u32>((word << (bit & 7)) >> (64 - count));
+}
+
 // True when all length bytes were read at offset.
 bool ReadAt(int fd, u8* destination, u64 length, u64 offset) {
   while (length > 0) {
@@ -72,6 +81,17 @@ void PrepareDecodeBuffer(DecodeBuffer& buffer, u8* output) {
   buffer.block = 0xFFFFFFFFu;
   buffer.complete = false;
   buffer.tag = DecodeBuffer::TAG;
+}
+
+u32 CompressedExtent::StoredSize(u32 block) const {
+  const u32 field = PaddedFieldAt(packedSizes.get(), u64{block} * static_cast<u64>(blockShift), blockShift);
+  return field == 0 ? static_cast<u32>(blockSize) : field;
+}
+
+u32 CompressedExtent::BlockStart(u32 block) const {
+  u32 start = groupStart[block / 16];
+  for (u32 before = block & ~15u; before < block; ++before) start += StoredSize(before);
+  return start;
 }
 
 u8* HeaderScratch::Room(u64 bytes) {
@@ -131,39 +151,34 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result, Head
 
   std::unique_ptr<CompressedExtent> extent(new (std::nothrow) CompressedExtent);
   if (!extent) return CompressedError(748, ERROR_MEMORY);
-  const int groupShift = blockShift <= 13 ? 3 : 16 - blockShift;
-  extent->groupStart.reset(new (std::nothrow) u32[(blockCount >> groupShift) + 1]);
-  extent->blockDelta.reset(new (std::nothrow) u16[u64{blockCount} + 1]);
-  if (!extent->groupStart || !extent->blockDelta) return CompressedError(748, ERROR_MEMORY);
+  const u64 sizeBytes = (u64{blockCount} * static_cast<u64>(blockShift) + 7) / 8;
+  extent->groupStart.reset(new (std::nothrow) u32[blockCount / 16 + 1]);
+  extent->packedSizes.reset(new (std::nothrow) u8[sizeBytes + 8]);
+  if (!extent->groupStart || !extent->packedSizes) return CompressedError(748, ERROR_MEMORY);
   // All written below: on a scan of many files the first touches of their
   // pages, one fault each, took a good share of the time.
   PrefaultForWriting(extent.get(), sizeof(CompressedExtent));
-  PrefaultForWriting(extent->groupStart.get(), ((blockCount >> groupShift) + 1) * sizeof(u32));
-  PrefaultForWriting(extent->blockDelta.get(), (u64{blockCount} + 1) * sizeof(u16));
+  PrefaultForWriting(extent->groupStart.get(), (blockCount / 16 + 1) * sizeof(u32));
+  PrefaultForWriting(extent->packedSizes.get(), sizeBytes + 8);
 
   // Block sizes (the last value is the expanded size of the last block) to
-  // offsets: entry i is the start of block i, entry blockCount the end of the
-  // last. Offsets only grow, and every block must lie within the file; that
-  // is reported after the code checks, as the format orders them.
+  // group offsets. Offsets only grow, and every block must lie within the
+  // file; that is reported after the code checks, as the format orders them.
   const u32 blockSize = 1u << blockShift;
   const u8* packed = tail;
   const u64 packedRoom = tailSize;   // the fields and what follows them
-  const u32 groupMask = (1u << groupShift) - 1;
+  u8* const sizes = extent->packedSizes.get();
+  std::memcpy(sizes, packed, sizeBytes);
+  std::memset(sizes + sizeBytes, 0, 8);
   u32* const groupStart = extent->groupStart.get();
-  u16* const blockDelta = extent->blockDelta.get();
   u64 offset = headerSize;   // start of the next block
-  u64 group = offset;        // start of its group
   u64 bit = 0;
-  for (u32 i = 0;; ++i, bit += static_cast<u64>(blockShift)) {
-    if ((i & groupMask) == 0) {
-      group = offset;
-      groupStart[i >> groupShift] = static_cast<u32>(offset);
-    }
-    blockDelta[i] = static_cast<u16>(offset - group);
-    if (i == blockCount) break;
-    const u32 size = FieldAt(packed, packedRoom, bit, blockShift);
+  for (u32 i = 0; i < blockCount; ++i, bit += static_cast<u64>(blockShift)) {
+    if (i % 16 == 0) groupStart[i / 16] = static_cast<u32>(offset);
+    const u32 size = PaddedFieldAt(sizes, bit, blockShift);
     offset += size == 0 ? blockSize : size;
   }
+  if (blockCount % 16 == 0) groupStart[blockCount / 16] = static_cast<u32>(offset);
   const bool pastEnd = offset > fileSize || offset > 0xFFFFFFFFu;
   const u32 lastField = FieldAt(packed, packedRoom, bit, blockShift);
   const u32 lastSize = lastField == 0 ? blockSize : lastField;
@@ -180,7 +195,6 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result, Head
     return CompressedError(805, ERROR_DAMAGED);
 
   extent->blockShift = blockShift;
-  extent->groupShift = groupShift;
   extent->blockSize = static_cast<i32>(blockSize);
   extent->lastBlockSize = static_cast<i32>(lastSize);
   extent->blockCount = static_cast<i32>(blockCount);   // below 2^29: 8 header bytes per block within 4 GiB

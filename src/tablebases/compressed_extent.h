@@ -33,14 +33,15 @@ struct CompressedExtent {
   i32 blockSize;
   i32 lastBlockSize;
   i32 blockCount;
-  // Block offsets: start(i) = groupStart[i >> groupShift] + blockDelta[i].
-  // A group holds eight blocks, fewer when blocks are larger than 8 KB: its
-  // blocks before the last may span no more than a 16-bit delta.
-  i32 groupShift;
-  std::unique_ptr<u32[]> groupStart;   // (blockCount >> groupShift) + 1
-  std::unique_ptr<u16[]> blockDelta;   // blockCount + 1
+  // Block offsets: start(i) = groupStart[i / 16] plus the stored sizes of
+  // the blocks before i in its group, kept as the header packs them (fields
+  // of blockShift bits, most significant bit first, 0 for a whole block):
+  // less memory to fill at registration than offsets of their own.
+  std::unique_ptr<u32[]> groupStart;    // blockCount / 16 + 1
+  std::unique_ptr<u8[]> packedSizes;    // blockCount fields, then 8 zero bytes
 
-  u32 BlockStart(u32 block) const { return groupStart[block >> groupShift] + blockDelta[block]; }
+  u32 StoredSize(u32 block) const;      // block < blockCount
+  u32 BlockStart(u32 block) const;      // block <= blockCount
   u32 ExpandedSize(u32 block) const {
     return block + 1 == static_cast<u32>(blockCount) ? static_cast<u32>(lastBlockSize) : static_cast<u32>(blockSize);
   }

@@ -84,19 +84,21 @@ TEST(DecoderHeader, OneScratchServesFilesOfEverySize) {
   EXPECT_EQ(OpenWith(dir, files[8], shared).error, DAMAGED_CHECKSUM);
 }
 
-// Every block stored whole: the largest offsets within a group, for every
-// block size the format allows (the engine reads only 8 KB blocks, but the
-// index serves them all), with block counts that end groups anywhere.
+// Stored blocks of random sizes, most of them whole, for every block size
+// the format allows (the engine reads only 8 KB blocks, but the index serves
+// them all), with block counts that end groups anywhere.
 TEST(DecoderHeader, OffsetsOfStoredBlocksOfEverySize) {
   TempDir dir;
   HeaderScratch scratch;
   std::mt19937 random(3);
-  for (int shift : {9, 12, 13, 14, 15, 16})
-    for (u32 blocks : {1u, 2u, 7u, 8u, 9u, 17u, 40u}) {
-      std::vector<std::vector<u8>> raw(blocks, std::vector<u8>(std::size_t{1} << shift));
-      raw.back().resize(raw.back().size() - 3);
-      for (auto& block : raw)
+  for (int shift : {1, 2, 9, 12, 13, 14, 15, 16})
+    for (u32 blocks : {1u, 2u, 15u, 16u, 17u, 33u, 40u}) {
+      const u32 whole = 1u << shift;
+      std::vector<std::vector<u8>> raw(blocks);
+      for (auto& block : raw) {
+        block.resize(random() % 2 ? whole : 1 + random() % whole);
         for (u8& b : block) b = static_cast<u8>(random());
+      }
       tbtest::CompressedWriterOptions options;
       options.blockShift = shift;
       const tbtest::CompressedFile file =
