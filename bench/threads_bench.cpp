@@ -9,14 +9,20 @@
 // the other threads and the split work, apart from idle time),
 // split points joined after the split, and the share of time the threads
 // were ready to run but waited for a core (a machine busy with other work
-// shows there: the figures then say little about the engine).
-// Usage: threads_bench [depth] [most threads] [counts]   (defaults 11, 8 and
-// 1,2,4,8; e.g. 1,8 for a quicker comparison; one thread always runs first,
-// the other figures are relative to it)
+// shows there: the figures then say little about the engine). A second
+// table splits the idle time by the length of the idle stretches; with
+// --phases a third gives, for the most threads, each iteration's share of
+// the time and its idle threads (sampled every 50 us by one more thread).
+// Usage: threads_bench [--phases] [depth] [most threads] [counts]
+// (defaults 11, 8 and 1,2,4,8; e.g. 1,8 for a quicker comparison; one thread
+// always runs first, the other figures are relative to it)
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +60,26 @@ const char* const POSITIONS[] = {
 };
 constexpr int POSITION_COUNT = sizeof POSITIONS / sizeof POSITIONS[0];
 
+// Samples of the iteration in progress and of the idle threads, taken
+// every 50 us while a search runs.
+struct PhaseSamples {
+  double samples[MAX_PLY + 1] = {};
+  double idleThreads[MAX_PLY + 1] = {};
+};
+
+std::thread StartSampler(PhaseSamples& phases, int threads, const std::atomic<bool>& done) {
+  return std::thread([&phases, threads, &done] {
+    while (!done.load(std::memory_order_relaxed)) {
+      int idle = 0;
+      for (int t = 0; t < threads; ++t) idle += threadSlots[t].idle.load(std::memory_order_relaxed);
+      const int iteration = std::clamp(searchProgress.iterationDepth.load(std::memory_order_relaxed), 0, MAX_PLY);
+      phases.samples[iteration] += 1;
+      phases.idleThreads[iteration] += idle;
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  });
+}
+
 struct Run {
   u64 nodes;
   i64 ms;
@@ -85,6 +111,7 @@ struct TimeSums {
   double copyNs = 0;
   double lateJoins = 0;
   double runQueueNs = 0;
+  double idleByLengthNs[4] = {};
 
   void Add(int threads, u64 searchNs, u64 queuedNs) {
     runQueueNs += static_cast<double>(queuedNs);
@@ -103,6 +130,7 @@ struct TimeSums {
       lockWaitNs += static_cast<double>(times.lockWaitNs.load());
       copyNs += static_cast<double>(times.copyNs.load());
       lateJoins += static_cast<double>(times.lateJoins.load());
+      for (int b = 0; b < 4; ++b) idleByLengthNs[b] += static_cast<double>(times.idleByLengthNs[b].load());
     }
   }
 };
@@ -110,6 +138,16 @@ struct TimeSums {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool phases = false;
+  std::vector<char*> args{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--phases") == 0)
+      phases = true;
+    else
+      args.push_back(argv[i]);
+  }
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   const u32 depth = argc > 1 ? static_cast<u32>(std::atoi(argv[1])) : 11;
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const int most = std::min(argc > 2 ? std::atoi(argv[2]) : MAX_THREADS, MAX_THREADS);
@@ -144,7 +182,10 @@ int main(int argc, char** argv) {
   std::fprintf(report, "%7s %12s %9s %10s %9s %13s %8s %7s %7s %8s %9s %6s %8s %8s %8s %6s\n", "threads", "nodes", "ms",
                "nodes/s", "nps gain", "time-to-depth", "splits", "idle%", "wait0%", "handover", "max", "lock%",
                "copy/sp", "joins", "queued%", "busy");
+  std::vector<std::array<double, 4>> stretchShares;
+  PhaseSamples phaseSamples;
   for (int threads : counts) {
+    const bool sampled = phases && threads == counts.back();
     theOptions.SetOptionText("Max CPUs", std::to_string(threads).c_str());
     u64 nodes = 0;
     i64 ms = 0;
@@ -162,8 +203,13 @@ int main(int argc, char** argv) {
       ClearThreadTimes();
       const u64 queuedBefore = RunQueueWaitNs();
       const u64 start = NowNs();
+      std::atomic<bool> searchDone{false};
+      std::thread sampler;
+      if (sampled) sampler = StartSampler(phaseSamples, threads, searchDone);
       SearchWithLimits(limits, nullptr);
       const u64 searchNs = NowNs() - start;
+      searchDone.store(true, std::memory_order_relaxed);
+      if (sampler.joinable()) sampler.join();
       sums.Add(threads, searchNs, RunQueueWaitNs() - queuedBefore);
       const Run run{NodeCount(), std::max<i64>(static_cast<i64>(searchNs / 1000000), 1)};
       ::dup2(out, STDOUT_FILENO);
@@ -191,6 +237,27 @@ int main(int argc, char** argv) {
                  100.0 * sums.lockWaitNs / sums.wallNs, splits ? sums.copyNs / static_cast<double>(splits) / 1000.0 : 0.0,
                  sums.lateJoins, 100.0 * sums.runQueueNs / sums.wallNs, busySpeed);
     std::fflush(report);
+    const double idleNs = sums.idleByLengthNs[0] + sums.idleByLengthNs[1] + sums.idleByLengthNs[2] + sums.idleByLengthNs[3];
+    std::array<double, 4> shares{};
+    for (int b = 0; b < 4; ++b) shares[b] = idleNs > 0 ? 100.0 * sums.idleByLengthNs[b] / idleNs : 0.0;
+    stretchShares.push_back(shares);
+  }
+  std::fprintf(report, "\nidle time by the length of its stretches\n%7s %9s %9s %9s %9s\n", "threads", "<16us", "<128us",
+               "<1ms", ">=1ms");
+  for (std::size_t k = 1; k < counts.size(); ++k)
+    std::fprintf(report, "%7d %8.1f%% %8.1f%% %8.1f%% %8.1f%%\n", counts[k], stretchShares[k][0], stretchShares[k][1],
+                 stretchShares[k][2], stretchShares[k][3]);
+  if (phases && counts.size() > 1) {
+    double all = 0;
+    for (double n : phaseSamples.samples) all += n;
+    std::fprintf(report, "\nby iteration, %d threads\n%9s %7s %12s %14s\n", counts.back(), "iteration", "time",
+                 "idle threads", "idle of total");
+    for (int d = 0; d <= MAX_PLY; ++d) {
+      const double n = phaseSamples.samples[d];
+      if (n == 0) continue;
+      std::fprintf(report, "%9d %6.1f%% %12.2f %13.1f%%\n", d, 100.0 * n / all, phaseSamples.idleThreads[d] / n,
+                   100.0 * phaseSamples.idleThreads[d] / all / counts.back());
+    }
   }
   std::fclose(report);
   return 0;

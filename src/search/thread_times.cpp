@@ -12,6 +12,11 @@ void RecordHandover(int thread, u64 splitNs) {
     times.handoverMaxNs.store(delay, std::memory_order_relaxed);
 }
 
+void RecordIdleStretch(int thread, u64 ns) {
+  const int bucket = ns < 16000 ? 0 : ns < 128000 ? 1 : ns < 1000000 ? 2 : 3;
+  AddTime(threadTimes[thread].idleByLengthNs[bucket], ns);
+}
+
 void ClearThreadTimes() {
   for (ThreadTimes& times : threadTimes) {
     times.waitNs.store(0, std::memory_order_relaxed);
@@ -23,5 +28,6 @@ void ClearThreadTimes() {
     times.lockWaits.store(0, std::memory_order_relaxed);
     times.copyNs.store(0, std::memory_order_relaxed);
     times.lateJoins.store(0, std::memory_order_relaxed);
+    for (std::atomic<u64>& stretch : times.idleByLengthNs) stretch.store(0, std::memory_order_relaxed);
   }
 }

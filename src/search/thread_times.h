@@ -19,6 +19,11 @@ struct alignas(64) ThreadTimes {
   std::atomic<u64> lockWaits{0};
   std::atomic<u64> copyNs{0};        // copying split nodes
   std::atomic<u64> lateJoins{0};     // split points joined after the split
+  // Idle time (waits at own split points, and a worker's time between two
+  // pieces of work in a search) by the length of each idle stretch: below
+  // 16 us, below 128 us, below 1 ms, longer. Short stretches are the cost
+  // of handing work over; long ones are phases with nothing to split.
+  std::atomic<u64> idleByLengthNs[4] = {};
 };
 extern ThreadTimes threadTimes[MAX_THREADS];
 
@@ -34,6 +39,8 @@ inline void AddTime(std::atomic<u64>& counter, u64 value) {
 }
 
 void RecordHandover(int thread, u64 splitNs);
+// Counts one idle stretch of the thread.
+void RecordIdleStretch(int thread, u64 ns);
 // Takes the lock, counting the time when it had to wait for it.
 inline void AcquireCounted(Lock& lock, int thread) {
   if (lock.TryAcquire()) return;

@@ -201,6 +201,7 @@ void ThreadLoop(int thread, SplitPoint* waitFor) {
   auto work = [&](SplitPoint* sp) {
     const u64 start = NowNs();
     if (!worker) AddTime(times.waitNs, start - waitStart);
+    if (waitStart != 0) RecordIdleStretch(thread, start - waitStart);
     SplitWorker(sp, thread);
     waitStart = NowNs();
     if (worker) AddTime(times.helpNs, waitStart - start);
@@ -220,10 +221,16 @@ void ThreadLoop(int thread, SplitPoint* waitFor) {
       // Between searches, and above Max CPUs, a worker sleeps; during a
       // search it spins, so that it takes up work within microseconds of a
       // split. The flag tells a split that hands it work to wake it.
-      while (MustSleep(thread) && !slot.workAssigned.load(std::memory_order_acquire)) {
-        slot.sleeping.store(true, std::memory_order_seq_cst);
-        if (MustSleep(thread) && !slot.workAssigned.load(std::memory_order_seq_cst)) threadEvents[thread].Wait();
-        slot.sleeping.store(false, std::memory_order_relaxed);
+      if (MustSleep(thread) && !slot.workAssigned.load(std::memory_order_acquire)) {
+        // Asleep is not idle in a search: the stretch ends here and a new
+        // one starts at the wake-up.
+        if (waitStart != 0) RecordIdleStretch(thread, NowNs() - waitStart);
+        while (MustSleep(thread) && !slot.workAssigned.load(std::memory_order_acquire)) {
+          slot.sleeping.store(true, std::memory_order_seq_cst);
+          if (MustSleep(thread) && !slot.workAssigned.load(std::memory_order_seq_cst)) threadEvents[thread].Wait();
+          slot.sleeping.store(false, std::memory_order_relaxed);
+        }
+        waitStart = NowNs();
       }
     }
 
@@ -235,7 +242,9 @@ void ThreadLoop(int thread, SplitPoint* waitFor) {
 
     if (!worker) {
       if (waitFor->workers.load(std::memory_order_acquire) == 0 && LeaveSplitWait(thread)) {
-        AddTime(times.waitNs, NowNs() - waitStart);
+        const u64 waited = NowNs() - waitStart;
+        AddTime(times.waitNs, waited);
+        RecordIdleStretch(thread, waited);
         return;
       }
       if (thread == 0) poller.Poll();
