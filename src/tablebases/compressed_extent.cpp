@@ -152,8 +152,8 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result, Head
   std::unique_ptr<CompressedExtent> extent(new (std::nothrow) CompressedExtent);
   if (!extent) return CompressedError(748, ERROR_MEMORY);
   const u64 sizeBytes = (u64{blockCount} * static_cast<u64>(blockShift) + 7) / 8;
-  extent->groupStart.reset(new (std::nothrow) u32[blockCount / 16 + 1]);
-  extent->packedSizes.reset(new (std::nothrow) u8[sizeBytes + 8]);
+  extent->groupStart.reset(static_cast<u32*>(AllocateIndexMemory((blockCount / 16 + 1) * sizeof(u32))));
+  extent->packedSizes.reset(static_cast<u8*>(AllocateIndexMemory(sizeBytes + 8)));
   if (!extent->groupStart || !extent->packedSizes) return CompressedError(748, ERROR_MEMORY);
   // All written below: on a scan of many files the first touches of their
   // pages, one fault each, took a good share of the time.

@@ -1,9 +1,12 @@
 // Compressed table extents: header check and block index at registration,
 // reading and expanding single blocks for the block cache.
 #pragma once
+#include <cstddef>
 #include <memory>
+#include <new>
 
 #include "board/types.h"
+#include "tablebases/index_memory.h"
 
 constexpr int COMPRESSED_HEADER_PREFIX = 80;
 constexpr int MATCH_DISTANCE_COUNT = 24;
@@ -37,11 +40,14 @@ struct CompressedExtent {
   // the blocks before i in its group, kept as the header packs them (fields
   // of blockShift bits, most significant bit first, 0 for a whole block):
   // less memory to fill at registration than offsets of their own.
-  std::unique_ptr<u32[]> groupStart;    // blockCount / 16 + 1
-  std::unique_ptr<u8[]> packedSizes;    // blockCount fields, then 8 zero bytes
+  std::unique_ptr<u32[], IndexMemoryDeleter> groupStart;   // blockCount / 16 + 1
+  std::unique_ptr<u8[], IndexMemoryDeleter> packedSizes;    // blockCount fields, then 8 zero bytes
 
   u32 StoredSize(u32 block) const;      // block < blockCount
   u32 BlockStart(u32 block) const;      // block <= blockCount
+  static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept { return AllocateIndexMemory(bytes); }
+  static void operator delete(void* memory) noexcept { FreeIndexMemory(memory); }
+
   u32 ExpandedSize(u32 block) const {
     return block + 1 == static_cast<u32>(blockCount) ? static_cast<u32>(lastBlockSize) : static_cast<u32>(blockSize);
   }
