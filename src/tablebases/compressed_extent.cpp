@@ -8,7 +8,6 @@
 #include <cstring>
 #include <new>
 
-#include "platform/prefault.h"
 #include "tablebases/bit_reader.h"
 #include "tablebases/checksum.h"
 #include "tablebases/prefix_code.h"
@@ -155,11 +154,6 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result, Head
   extent->groupStart.reset(static_cast<u32*>(AllocateIndexMemory((blockCount / 16 + 1) * sizeof(u32))));
   extent->packedSizes.reset(static_cast<u8*>(AllocateIndexMemory(sizeBytes + 8)));
   if (!extent->groupStart || !extent->packedSizes) return CompressedError(748, ERROR_MEMORY);
-  // All written below: on a scan of many files the first touches of their
-  // pages, one fault each, took a good share of the time.
-  PrefaultForWriting(extent.get(), sizeof(CompressedExtent));
-  PrefaultForWriting(extent->groupStart.get(), (blockCount / 16 + 1) * sizeof(u32));
-  PrefaultForWriting(extent->packedSizes.get(), sizeBytes + 8);
 
   // Block sizes (the last value is the expanded size of the last block) to
   // group offsets. Offsets only grow, and every block must lie within the

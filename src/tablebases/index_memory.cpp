@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/prefault.h"
 #include "platform/zeroed_memory.h"
 
 namespace {
@@ -33,6 +34,14 @@ Arena& TheArena() {
   return *arena;
 }
 
+// A piece allocated on its own: its pages mapped in one call rather than by
+// a fault at the first touch of each 4 KB (it is written in full at once).
+void* AllocateAlone(std::size_t bytes) {
+  void* memory = std::malloc(bytes);
+  PrefaultForWriting(memory, bytes);
+  return memory;
+}
+
 // The sanitizers see overruns only in memory of their own allocator.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool CARVE = false;
@@ -44,13 +53,13 @@ constexpr bool CARVE = true;
 
 void* AllocateIndexMemory(std::size_t bytes) {
   if (bytes == 0) bytes = 1;
-  if (!CARVE || bytes > LARGEST_CARVED) return std::malloc(bytes);
+  if (!CARVE || bytes > LARGEST_CARVED) return AllocateAlone(bytes);
   bytes = (bytes + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT;
   Arena& arena = TheArena();
   std::lock_guard<std::mutex> lock(arena.mutex);
   if (arena.chunks.empty() || arena.chunks.back().used + bytes > CHUNK) {
     char* base = static_cast<char*>(AllocateZeroed(CHUNK));
-    if (!base) return std::malloc(bytes);
+    if (!base) return AllocateAlone(bytes);
     PreferHugePages(base, CHUNK);
     arena.chunks.push_back({base, 0, 0});
   }
