@@ -58,6 +58,18 @@ u32 PaddedFieldAt(const u8* data, u64 bit, int count) {
   return static_cast<u32>((word << (bit & 7)) >> (64 - count));
 }
 
+// The sizes of sixteen blocks of 8 KB (13-bit fields from data, 26 bytes
+// and 8 readable after them), with every shift a constant.
+u64 SixteenSizesOf8K(const u8* data) {
+  constexpr int BITS = 13;
+  u64 sum = 0;
+  for (int k = 0; k < 16; ++k) {
+    const u32 field = PaddedFieldAt(data, static_cast<u64>(k * BITS), BITS);
+    sum += field == 0 ? u64{1} << BITS : field;
+  }
+  return sum;
+}
+
 // True when all length bytes were read at offset.
 bool ReadAt(int fd, u8* destination, u64 length, u64 offset) {
   while (length > 0) {
@@ -167,7 +179,14 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result, Head
   u32* const groupStart = extent->groupStart.get();
   u64 offset = headerSize;   // start of the next block
   u64 bit = 0;
-  for (u32 i = 0; i < blockCount; ++i, bit += static_cast<u64>(blockShift)) {
+  u32 i = 0;
+  if (blockShift == 13) {   // the only block size in use: each group's sum unrolled
+    for (; i + 16 <= blockCount; i += 16, bit += 16 * 13) {
+      groupStart[i / 16] = static_cast<u32>(offset);
+      offset += SixteenSizesOf8K(sizes + bit / 8);
+    }
+  }
+  for (; i < blockCount; ++i, bit += static_cast<u64>(blockShift)) {
     if (i % 16 == 0) groupStart[i / 16] = static_cast<u32>(offset);
     const u32 size = PaddedFieldAt(sizes, bit, blockShift);
     offset += size == 0 ? blockSize : size;
