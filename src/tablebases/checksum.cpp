@@ -82,6 +82,19 @@ __attribute__((target("pclmul"))) __m128i Fold(__m128i piece, __m128i multiplier
   return _mm_xor_si128(_mm_xor_si128(high, low), next);
 }
 
+// The checksum from the folded piece a, with the bytes from at on still to come.
+__attribute__((target("pclmul"))) u32 FinishFolding(__m128i a, const u8* bytes, std::size_t at, std::size_t length) {
+  const __m128i ones = _mm_set1_epi32(-1);
+  const __m128i near = _mm_set_epi64x(static_cast<long long>(by16.low), static_cast<long long>(by16.high));
+  for (; at + 16 <= length; at += 16)
+    a = Fold(a, near, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), ones));
+  // The register of a message is its polynomial times x^32 mod P: the
+  // table code over the piece's own bits (complemented back) gives it.
+  u8 piece[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(piece), _mm_xor_si128(a, ones));
+  return TableChecksum(TableChecksum(0, piece, 16), bytes + at, length - at);
+}
+
 __attribute__((target("pclmul"))) u32 FoldedChecksum(u32 crc, const u8* bytes, std::size_t length) {
   const __m128i ones = _mm_set1_epi32(-1);
   auto load = [&](std::size_t at) {
@@ -98,13 +111,63 @@ __attribute__((target("pclmul"))) u32 FoldedChecksum(u32 crc, const u8* bytes, s
     c = Fold(c, far, load(at + 32));
     d = Fold(d, far, load(at + 48));
   }
-  a = Fold(Fold(Fold(a, near, b), near, c), near, d);
-  for (; at + 16 <= length; at += 16) a = Fold(a, near, load(at));
-  // The register of a message is its polynomial times x^32 mod P: the
-  // table code over the piece's own bits (complemented back) gives it.
-  u8 piece[16];
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(piece), _mm_xor_si128(a, ones));
-  return TableChecksum(TableChecksum(0, piece, 16), bytes + at, length - at);
+  return FinishFolding(Fold(Fold(Fold(a, near, b), near, c), near, d), bytes, at, length);
+}
+
+// The same with 64-byte registers, four pieces of 16 bytes in each, four
+// registers abreast: 256 bytes a step.
+constexpr FoldConstants by256 = {Multiplier(2048 + 64), Multiplier(2048)};
+constexpr std::size_t WIDE_FOLD_MINIMUM = 256;
+
+#define VORNA_WIDE_TARGET __attribute__((target("avx512f,vpclmulqdq,pclmul")))
+
+VORNA_WIDE_TARGET __m512i WideLoad(const u8* bytes) {
+  return _mm512_xor_si512(_mm512_loadu_si512(bytes), _mm512_set1_epi32(-1));
+}
+
+VORNA_WIDE_TARGET __m512i WideFold(__m512i pieces, __m512i multipliers, __m512i next) {
+  const __m512i high = _mm512_clmulepi64_epi128(pieces, multipliers, 0x00);
+  const __m512i low = _mm512_clmulepi64_epi128(pieces, multipliers, 0x11);
+  return _mm512_xor_si512(_mm512_xor_si512(high, low), next);
+}
+
+VORNA_WIDE_TARGET __m512i EveryLane(FoldConstants k) {
+  return _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_set_epi64x(static_cast<long long>(k.low), static_cast<long long>(k.high)));
+}
+
+// One 16-byte lane. (The masked forms of these: the plain ones make GCC 12
+// warn of undefined values.)
+template <int LANE>
+VORNA_WIDE_TARGET __m128i Lane(__m512i pieces) {
+  return _mm512_maskz_extracti32x4_epi32(0xF, pieces, LANE);
+}
+
+VORNA_WIDE_TARGET u32 WideFoldedChecksum(u32 crc, const u8* bytes, std::size_t length) {
+  const __m512i start = _mm512_inserti32x4(_mm512_setzero_si512(), _mm_cvtsi32_si128(static_cast<int>(crc)), 0);
+  __m512i a = _mm512_xor_si512(WideLoad(bytes), start);
+  __m512i b = WideLoad(bytes + 64), c = WideLoad(bytes + 128), d = WideLoad(bytes + 192);
+  const __m512i far = EveryLane(by256);
+  std::size_t at = 256;
+  for (; at + 256 <= length; at += 256) {
+    a = WideFold(a, far, WideLoad(bytes + at));
+    b = WideFold(b, far, WideLoad(bytes + at + 64));
+    c = WideFold(c, far, WideLoad(bytes + at + 128));
+    d = WideFold(d, far, WideLoad(bytes + at + 192));
+  }
+  const __m512i near = EveryLane(by64);
+  a = WideFold(WideFold(WideFold(a, near, b), near, c), near, d);
+  // Its four pieces, the first (highest powers) in lane 0.
+  const __m128i by16Lanes = _mm_set_epi64x(static_cast<long long>(by16.low), static_cast<long long>(by16.high));
+  __m128i piece = Lane<0>(a);
+  piece = Fold(piece, by16Lanes, Lane<1>(a));
+  piece = Fold(piece, by16Lanes, Lane<2>(a));
+  piece = Fold(piece, by16Lanes, Lane<3>(a));
+  return FinishFolding(piece, bytes, at, length);
+}
+
+bool CanFoldWide() {
+  static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("vpclmulqdq");
+  return supported;
 }
 
 bool CanFold() {
@@ -120,6 +183,7 @@ u32 BlockChecksum(const u8* bytes, std::size_t length) { return ContinueBlockChe
 
 u32 ContinueBlockChecksum(u32 crc, const u8* bytes, std::size_t length) {
 #ifdef VORNA_FOLDED_CHECKSUM
+  if (length >= WIDE_FOLD_MINIMUM && CanFoldWide()) return WideFoldedChecksum(crc, bytes, length);
   if (length >= FOLD_MINIMUM && CanFold()) return FoldedChecksum(crc, bytes, length);
 #endif
   return TableChecksum(crc, bytes, length);

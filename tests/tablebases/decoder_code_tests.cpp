@@ -46,14 +46,14 @@ TEST(DecoderChecksum, EqualsTheBitByBitChecksum) {
   EXPECT_EQ(BlockChecksum(data.data() + 3, 65533), HeaderChecksumBitByBit(data.data() + 3, 65533));
 }
 
-// Lengths around the 16- and 64-byte steps of the wide path, from every
-// alignment, and a checksum continued from any split point.
+// Lengths around the 16-, 64- and 256-byte steps of the folding paths, from
+// every alignment, and a checksum continued from any split point.
 TEST(DecoderChecksum, WideStepsAndContinuedChecksums) {
   std::mt19937 random(12);
   std::vector<u8> data(70000);
   for (u8& b : data) b = static_cast<u8>(random());
   for (std::size_t length : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 191u, 192u, 255u,
-                             1000u, 4109u, 65543u})
+                             256u, 257u, 271u, 319u, 320u, 511u, 512u, 513u, 767u, 1000u, 4109u, 65543u})
     for (std::size_t start = 0; start < 16; ++start)
       ASSERT_EQ(BlockChecksum(data.data() + start, length), HeaderChecksumBitByBit(data.data() + start, length))
           << start << " " << length;
@@ -63,7 +63,7 @@ TEST(DecoderChecksum, WideStepsAndContinuedChecksums) {
   }
   const std::size_t whole = 5000;
   const u32 expected = HeaderChecksumBitByBit(data.data() + 1, whole);
-  for (std::size_t split : {0u, 1u, 15u, 64u, 100u, 2048u, 4936u, 4999u, 5000u}) {
+  for (std::size_t split : {0u, 1u, 15u, 64u, 100u, 2048u, 4744u, 4936u, 4999u, 5000u}) {
     const u32 first = BlockChecksum(data.data() + 1, split);
     EXPECT_EQ(ContinueBlockChecksum(first, data.data() + 1 + split, whole - split), expected) << split;
   }
