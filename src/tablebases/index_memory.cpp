@@ -61,6 +61,7 @@ void* AllocateIndexMemory(std::size_t bytes) {
     char* base = static_cast<char*>(AllocateZeroed(CHUNK));
     if (!base) return AllocateAlone(bytes);
     PreferHugePages(base, CHUNK);
+    PrefaultForWriting(base, CHUNK);   // without huge pages, in one call rather than a fault per 4 KB
     arena.chunks.push_back({base, 0, 0});
   }
   Chunk& chunk = arena.chunks.back();
