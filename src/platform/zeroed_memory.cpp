@@ -1,7 +1,9 @@
 #include "platform/zeroed_memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -14,6 +16,11 @@ bool WantsHugePages(std::size_t bytes) { return bytes >= HUGE_PAGE; }
 void* Map(std::size_t bytes) {
   void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   return memory == MAP_FAILED ? nullptr : memory;
+}
+
+// Private anonymous pages dropped by the kernel read as zero afterwards.
+void DropPages(char* start, std::size_t bytes) {
+  if (::madvise(start, bytes, MADV_DONTNEED) != 0) std::memset(start, 0, bytes);
 }
 
 }  // namespace
@@ -48,6 +55,32 @@ void FreeZeroed(void* memory, std::size_t bytes) {
 
 void ClearZeroed(void* memory, std::size_t bytes) {
   if (!memory || bytes == 0) return;
-  // Private anonymous pages dropped by the kernel read as zero afterwards.
-  if (::madvise(memory, bytes, MADV_DONTNEED) != 0) std::memset(memory, 0, bytes);
+  // Pages in memory are zeroed where they are: dropping them would cost a
+  // fault and a freshly zeroed page (2 MB for a huge one) at each first touch
+  // of the next search, many times a plain clear. Pages not in memory are
+  // zero already unless swapped out, so those are dropped.
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  constexpr std::size_t WINDOW_PAGES = 4096;
+  unsigned char resident[WINDOW_PAGES];
+  char* const base = static_cast<char*>(memory);
+  for (std::size_t offset = 0; offset < bytes; offset += WINDOW_PAGES * page) {
+    const std::size_t length = std::min(bytes - offset, WINDOW_PAGES * page);
+    char* const window = base + offset;
+    if (::mincore(window, length, resident) != 0) {
+      DropPages(window, length);
+      continue;
+    }
+    const std::size_t pages = (length + page - 1) / page;
+    for (std::size_t first = 0; first < pages;) {
+      const bool inMemory = resident[first] & 1;
+      std::size_t end = first + 1;
+      while (end < pages && static_cast<bool>(resident[end] & 1) == inMemory) ++end;
+      const std::size_t runBytes = std::min(end * page, length) - first * page;
+      if (inMemory)
+        std::memset(window + first * page, 0, runBytes);
+      else
+        DropPages(window + first * page, runBytes);
+      first = end;
+    }
+  }
 }

@@ -12,5 +12,6 @@ void* AllocateZeroed(std::size_t bytes);
 void PreferHugePages(void* memory, std::size_t bytes);
 // Releases memory from AllocateZeroed (same size; null is ignored).
 void FreeZeroed(void* memory, std::size_t bytes);
-// Makes all of it read as zero again; its pages go back to the system.
+// Makes all of it read as zero again: pages in memory are zeroed in place,
+// the others (never touched, or swapped out) dropped.
 void ClearZeroed(void* memory, std::size_t bytes);
