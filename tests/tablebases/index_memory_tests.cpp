@@ -38,7 +38,7 @@ TEST(IndexMemory, PiecesStayApartAndIntact) {
     const std::size_t bytes = sizes[random() % std::size(sizes)];
     Piece piece{static_cast<unsigned char*>(AllocateIndexMemory(bytes)), bytes, static_cast<unsigned char>(round)};
     ASSERT_NE(piece.memory, nullptr);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(piece.memory) % 16, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(piece.memory) % 64, 0u);
     std::memset(piece.memory, piece.fill, bytes);
     live.push_back(piece);
     if (live.size() > 40) {
