@@ -136,19 +136,17 @@ void CopyNode(const SplitPoint& sp, SplitCopy& copy) {
   entries[sp.ply + 1].movesLimit = copy.stack.moveBuffer + MOVE_BUFFER_SIZE;
 }
 
-// The next move of the node's list, or 0 when none is left; a legal one is
-// counted in the same hold of the lock (`number` its count, 0 for an
-// illegal move).
-MoveCode TakeMove(SplitPoint& sp, cPosition& position, int thread, i32& number) {
-  CountedLockGuard guard(sp.lock, thread);
-  number = 0;
-  if (sp.nextMove >= sp.endMove) {
+// The next move to search, with its count among the node's searched moves,
+// or 0 when none is left (the split point then closes to joiners).
+MoveCode TakeMove(SplitPoint& sp, i32& number) {
+  const i32 next = sp.handedOut.fetch_add(1, std::memory_order_relaxed);
+  if (next >= sp.handOutCount) {
     CloseToJoiners(sp);
+    number = 0;
     return 0;
   }
-  const MoveCode move = PickNextMove(sp.nextMove, sp.endMove, sp.movesSearched < 16);
-  if (move != 0 && IsLegalMove(position, move)) number = ++sp.movesSearched;
-  return move;
+  number = sp.handOut[next].number;
+  return sp.handOut[next].move;
 }
 
 }  // namespace
@@ -185,6 +183,23 @@ i32 SearchSplitMove(SplitPoint& sp, cPosition& position, SearchStackEntry* stack
   return s;
 }
 
+void PrepareHandOut(SplitPoint& sp, cPosition& position, MoveEntry* next, MoveEntry* end, i32 movesSearched) {
+  sp.movesBefore = movesSearched;
+  i32 count = 0;
+  while (next < end && count < MAX_MOVES) {
+    const MoveCode move = PickNextMove(next, end, movesSearched < 16);
+    if (move == 0) break;
+    if (IsLegalMove(position, move)) sp.handOut[count++] = {move, ++movesSearched};
+  }
+  sp.handOutCount = count;
+  sp.handedOut.store(0, std::memory_order_relaxed);
+}
+
+i32 MovesSearched(const SplitPoint& sp) {
+  const i32 taken = std::min(sp.handedOut.load(std::memory_order_relaxed), sp.handOutCount);
+  return taken > 0 ? sp.handOut[taken - 1].number : sp.movesBefore;
+}
+
 u64 SplitCount() { return splitsMade.load(std::memory_order_relaxed); }
 
 bool IdleWorkerExists(int master) {
@@ -205,16 +220,23 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
   SplitPoint* sp;
   // One move left is the owner's own.
   if (endMove - nextMove < 2) return false;
+  // The owner's next record: only the owner opens it, and nobody works there
+  // since it was last closed, so the order of its moves is fixed before the
+  // lock is taken.
+  level = splitPointCount[master].load(std::memory_order_relaxed);
+  if (level >= MAX_SPLIT_LEVELS) return false;
+  sp = &splitPoints[master * MAX_SPLIT_LEVELS + level];
+  PrepareHandOut(*sp, position, nextMove, endMove, *movesSearched);
+  if (sp->handOutCount < 2) return false;
   {
     CountedLockGuard guard(splitLock, master);
-    level = splitPointCount[master].load(std::memory_order_relaxed);
     // A stopped thread opens nothing: its helpers would start on a line
     // that is already abandoned.
-    if (level >= MAX_SPLIT_LEVELS || WorkStopped(master)) return false;
+    if (WorkStopped(master)) return false;
     // No more helpers than moves left beside the owner's next one: the others
     // stay free for other splits. Threads waiting at split points of their
     // own first: they may help only here and below, a free thread anywhere.
-    const int wanted = static_cast<int>(endMove - nextMove) - 1;
+    const int wanted = sp->handOutCount - 1;
     int free[MAX_THREADS];
     int freeCount = 0;
     for (int i = 0; i < cpus; ++i) {
@@ -228,7 +250,6 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
     for (int k = 0; k < freeCount && helperCount < wanted; ++k) helpers[helperCount++] = free[k];
     if (helperCount <= 0) return false;
 
-    sp = &splitPoints[master * MAX_SPLIT_LEVELS + level];
     splitPointCount[master].store(level + 1, std::memory_order_relaxed);
     sp->masterStack = stack;
     sp->ownerPosition = &position;
@@ -242,9 +263,6 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
     sp->stop.store(false, std::memory_order_relaxed);
     sp->alpha.store(*alpha, std::memory_order_relaxed);
     sp->bestScore = *bestScore;
-    sp->nextMove = nextMove;
-    sp->endMove = endMove;
-    sp->movesSearched = *movesSearched;
     sp->aborted.store(false, std::memory_order_relaxed);
     for (std::atomic<bool>& slave : sp->slaves) slave.store(false, std::memory_order_relaxed);
     // Reserved: no longer idle, so no other split takes them.
@@ -278,7 +296,7 @@ bool Split(cPosition& position, SearchStackEntry* stack, int ply, i32* alpha, i3
     *beta = sp->beta;
     *bestScore = sp->bestScore;
     // A void result must not be stored or passed up as a score.
-    *movesSearched = sp->aborted.load(std::memory_order_relaxed) ? 0 : sp->movesSearched;
+    *movesSearched = sp->aborted.load(std::memory_order_relaxed) ? 0 : MovesSearched(*sp);
     CloseToJoiners(*sp);
     splitPointCount[master].store(level, std::memory_order_relaxed);
   }
@@ -306,13 +324,12 @@ void SplitWorker(SplitPoint* sp, int thread) {
   bool handedOver = thread == sp->master || slot.joinedLate;
   while (sp->alpha.load(std::memory_order_relaxed) < beta && !ThreadStopped(thread)) {
     i32 n;
-    const MoveCode move = TakeMove(*sp, position, thread, n);
+    const MoveCode move = TakeMove(*sp, n);
     if (!handedOver) {
       RecordHandover(thread, sp->splitNs);
       handedOver = true;
     }
     if (move == 0) break;
-    if (n == 0) continue;
 
     const i32 score = SearchSplitMove(*sp, position, stack, move, n, sp->alpha.load(std::memory_order_relaxed), thread);
     if (ThreadStopped(thread)) break;

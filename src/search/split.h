@@ -19,6 +19,12 @@ extern std::atomic<u64> openSplitPoints;
 i32 SearchSplitMove(SplitPoint& sp, cPosition& position, SearchStackEntry* stack, MoveCode move, i32 movesSearched,
                     i32 alpha, int thread);
 
+// Fixes the order in which the split point hands out the moves from next to
+// end, movesSearched of the node's moves having been searched before.
+void PrepareHandOut(SplitPoint& sp, cPosition& position, MoveEntry* next, MoveEntry* end, i32 movesSearched);
+// The node's searched moves: those before the split and those handed out.
+i32 MovesSearched(const SplitPoint& sp);
+
 // Whether some other thread may help `thread` at a split point.
 bool IdleWorkerExists(int thread);
 // Shares the remaining moves of a node; true when the node was finished by

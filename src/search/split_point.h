@@ -38,9 +38,6 @@ struct SplitPoint {
   alignas(64) Lock lock;
   // Guarded by the lock.
   i32 bestScore = 0;
-  MoveEntry* nextMove = nullptr;
-  MoveEntry* endMove = nullptr;
-  i32 movesSearched = 0;
   // A participant left because of a stop from outside: the result is void.
   std::atomic<bool> aborted{false};
   // Threads still working on it, the owner included (decremented under the
@@ -51,4 +48,17 @@ struct SplitPoint {
   // Per thread: works for this split point (read without a lock by threads
   // looking for someone to help).
   std::atomic<bool> slaves[MAX_THREADS] = {};
+
+  // The moves in the order they are handed out, fixed by the owner before
+  // the split point opens: the legal ones as PickNextMove takes them one by
+  // one, each with its count among the node's searched moves. A thread takes
+  // the next by one atomic step instead of holding the lock over the list.
+  struct HandOut {
+    MoveCode move;
+    i32 number;
+  };
+  i32 movesBefore = 0;   // searched before the split
+  i32 handOutCount = 0;
+  alignas(64) std::atomic<i32> handedOut{0};
+  HandOut handOut[MAX_MOVES];
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/movegen.h"
+#include "search/split.h"
 #include "search/split_point.h"
 #include "search_fixture.h"
 
@@ -38,9 +39,7 @@ struct SplitNode {
     sp->master = thread;
     sp->alpha = alpha;
     sp->bestScore = -SCORE_INFINITE;
-    sp->nextMove = entries[PLY].moves;
-    sp->endMove = end;
-    sp->movesSearched = 0;
+    PrepareHandOut(*sp, position, entries[PLY].moves, end, 0);
     sp->workers = 1;
     sp->slaves[thread] = true;
     sp->ownerPosition = &position;

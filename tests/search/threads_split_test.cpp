@@ -98,8 +98,8 @@ TEST_F(ThreadsSplit, AloneAWorkerSearchesEveryMoveAndWritesTheOwnersVariation) {
   SplitNode node(MATE_IN_ONE, -SCORE_INFINITE, SCORE_INFINITE, 180, 0);
   SplitWorker(node.sp.get(), 0);
   const SplitPoint& sp = *node.sp;
-  EXPECT_EQ(sp.movesSearched, node.legalMoves);
-  EXPECT_EQ(sp.nextMove, sp.endMove);
+  EXPECT_EQ(MovesSearched(sp), node.legalMoves);
+  EXPECT_GE(sp.handedOut.load(), sp.handOutCount);
   EXPECT_EQ(sp.bestScore, MATE_AT_PLY_2);
   EXPECT_EQ(sp.alpha.load(), MATE_AT_PLY_2);
   EXPECT_EQ(MoveText(node.stack->entries[SplitNode::PLY].pv[SplitNode::PLY]), "d1d8");
@@ -117,7 +117,7 @@ TEST_F(ThreadsSplit, LeavingOnAStopFromOutsideVoidsTheSplitPointButAnOwnCutOffDo
   SplitWorker(voided.sp.get(), 0);
   EXPECT_TRUE(voided.sp->aborted.load());
   EXPECT_EQ(voided.sp->workers.load(), 0);
-  EXPECT_EQ(voided.sp->movesSearched, 0);
+  EXPECT_EQ(MovesSearched(*voided.sp), 0);
 
   SplitNode cut(MIDDLEGAME, -100, 100, 600, 0);
   cut.sp->stop = true;
