@@ -42,8 +42,8 @@ struct SplitPoint {
   std::atomic<bool> aborted{false};
   // Threads still working on it, the owner included (decremented under the
   // lock; the owner waits for 0 without it). Away from the lock's line,
-  // which changes hands at every move taken: the waiting owner's polling
-  // would take it from the threads searching the moves.
+  // which changes hands at every result: the waiting owner's polling would
+  // take it from the threads searching the moves.
   alignas(64) std::atomic<int> workers{0};
   // Per thread: works for this split point (read without a lock by threads
   // looking for someone to help).
@@ -60,5 +60,7 @@ struct SplitPoint {
   i32 movesBefore = 0;   // searched before the split
   i32 handOutCount = 0;
   alignas(64) std::atomic<i32> handedOut{0};
-  HandOut handOut[MAX_MOVES];
+  // On lines of their own: every take writes handedOut, and the entries are
+  // read by all takers.
+  alignas(64) HandOut handOut[MAX_MOVES];
 };

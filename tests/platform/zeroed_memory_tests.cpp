@@ -2,6 +2,7 @@
 // its pages were written, only read or never touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/zeroed_memory.h"
@@ -28,7 +29,7 @@ TEST_P(ClearZeroedTest, WrittenReadAndUntouchedPagesAllReadZero) {
   const std::size_t pages = (bytes + PAGE - 1) / PAGE;
   for (int round = 0; round < 2; ++round) {
     // Written: every third page, two neighbours across page 4096, the last byte.
-    for (std::size_t p = 0; p < pages; p += 3) memory[p * PAGE + (p * 37 + round) % PAGE % (bytes - p * PAGE)] = 0xA5;
+    for (std::size_t p = 0; p < pages; p += 3) memory[std::min(p * PAGE + 100 * round, bytes - 1)] = 0xA5;
     for (std::size_t p : {std::size_t{4095}, std::size_t{4096}})
       if (p < pages) memory[p * PAGE + 1] = 0x5A;
     memory[bytes - 1] = 0xFF;
