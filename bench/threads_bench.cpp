@@ -13,10 +13,17 @@
 // table splits the idle time by the length of the idle stretches; with
 // --phases a third gives, for the most threads, each iteration's share of
 // the time and its idle threads (sampled every 50 us by one more thread).
-// Usage: threads_bench [--phases] [depth] [most threads] [counts]
+// With --cores, as many one-thread searches as the most threads then run at
+// once, each in a process of its own pinned to a core, and the most threads'
+// nodes per second are set against theirs: on a machine whose cores differ
+// in speed, or change speed under other load (a shared virtual machine),
+// one thread on one core is no measure for all of them.
+// Usage: threads_bench [--phases] [--cores] [depth] [most threads] [counts]
 // (defaults 11, 8 and 1,2,4,8; e.g. 1,8 for a quicker comparison; one thread
 // always runs first, the other figures are relative to it)
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -135,14 +142,82 @@ struct TimeSums {
   }
 };
 
+// The flag by which this program runs as one of the per-core searches: the
+// one-thread pass only, its nodes and milliseconds printed on one line.
+constexpr const char* ONE_CORE_FLAG = "--one-core";
+
+// One process per core, each running the one-thread pass pinned to its
+// core, all at once; their nodes per second, or none if one failed.
+std::vector<double> PerCoreNps(int processes, u32 depth) {
+  struct Child {
+    pid_t pid;
+    int readEnd;
+  };
+  std::vector<Child> children;
+  const std::string depthText = std::to_string(depth);
+  // The cores this process may use, in order (not always 0 to n - 1).
+  std::vector<int> cpus;
+  cpu_set_t allowed;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &allowed)) cpus.push_back(c);
+  for (int k = 0; k < processes; ++k) {
+    const int cpu = cpus.empty() ? k : cpus[static_cast<std::size_t>(k) % cpus.size()];
+    int fds[2];
+    if (::pipe(fds) != 0) break;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      // Only async-signal-safe calls between fork and exec.
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      CPU_SET(cpu, &set);
+      ::sched_setaffinity(0, sizeof set, &set);
+      ::dup2(fds[1], STDOUT_FILENO);
+      ::close(fds[0]);
+      char* childArgs[] = {const_cast<char*>("threads_bench"), const_cast<char*>(ONE_CORE_FLAG),
+                           const_cast<char*>(depthText.c_str()), nullptr};
+      ::execv("/proc/self/exe", childArgs);
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+      ::close(fds[0]);
+      break;
+    }
+    children.push_back({pid, fds[0]});
+  }
+  std::vector<double> nps;
+  for (const Child& child : children) {
+    char line[128] = {};
+    std::size_t length = 0;
+    for (ssize_t got; length + 1 < sizeof line && (got = ::read(child.readEnd, line + length, sizeof line - 1 - length)) > 0;)
+      length += static_cast<std::size_t>(got);
+    ::close(child.readEnd);
+    int status = 0;
+    ::waitpid(child.pid, &status, 0);
+    unsigned long long nodes = 0;
+    long long ms = 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::sscanf(line, "%llu %lld", &nodes, &ms) == 2 && ms > 0)
+      nps.push_back(static_cast<double>(nodes) * 1000.0 / static_cast<double>(ms));
+  }
+  if (static_cast<int>(nps.size()) != processes) nps.clear();
+  return nps;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool phases = false;
+  bool perCore = false;
+  bool oneCore = false;
   std::vector<char*> args{argv[0]};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--phases") == 0)
       phases = true;
+    else if (std::strcmp(argv[i], "--cores") == 0)
+      perCore = true;
+    else if (std::strcmp(argv[i], ONE_CORE_FLAG) == 0)
+      oneCore = true;
     else
       args.push_back(argv[i]);
   }
@@ -164,12 +239,12 @@ int main(int argc, char** argv) {
   // The searches' own lines go to /dev/null; the figures to the real output.
   const int out = ::dup(STDOUT_FILENO);
   const int null = ::open("/dev/null", O_WRONLY);
-  std::FILE* report = ::fdopen(out, "w");
+  std::FILE* report = oneCore ? std::fopen("/dev/null", "w") : ::fdopen(out, "w");
   std::fprintf(report, "depth %u, %d positions, 64 MB hash cleared per search, %d cores\n", depth, POSITION_COUNT,
                cores);
 
   std::vector<int> counts{1};
-  const char* chosen = argc > 3 ? argv[3] : "2,4,8";
+  const char* chosen = oneCore ? "" : argc > 3 ? argv[3] : "2,4,8";
   for (const char* p = chosen; *p;) {
     const int threads = std::atoi(p);
     if (threads > counts.back() && threads <= std::min(most, cores)) counts.push_back(threads);
@@ -179,6 +254,7 @@ int main(int argc, char** argv) {
 
   std::vector<Run> single(POSITION_COUNT);
   u64 singleNps = 0;
+  u64 mostNps = 0;
   std::fprintf(report, "%7s %12s %9s %10s %9s %13s %8s %7s %7s %8s %9s %6s %8s %8s %8s %6s\n", "threads", "nodes", "ms",
                "nodes/s", "nps gain", "time-to-depth", "splits", "idle%", "wait0%", "handover", "max", "lock%",
                "copy/sp", "joins", "queued%", "busy");
@@ -219,8 +295,13 @@ int main(int argc, char** argv) {
       ms += run.ms;
       logSpeedUp += std::log(static_cast<double>(single[i].ms) / static_cast<double>(run.ms));
     }
+    if (oneCore) {
+      ::dprintf(out, "%llu %lld\n", static_cast<unsigned long long>(nodes), static_cast<long long>(ms));
+      return 0;
+    }
     const u64 nps = nodes * 1000 / static_cast<u64>(ms);
     if (threads == 1) singleNps = nps;
+    mostNps = nps;
     const u64 splits = SplitCount() - splitsBefore;
     const double helperIdle = sums.helperNs > 0 ? 100.0 * (1.0 - sums.helperBusyNs / sums.helperNs) : 0.0;
     const double handoverUs = sums.handovers > 0 ? sums.handoverNs / sums.handovers / 1000.0 : 0.0;
@@ -257,6 +338,22 @@ int main(int argc, char** argv) {
       if (n == 0) continue;
       std::fprintf(report, "%9d %6.1f%% %12.2f %13.1f%%\n", d, 100.0 * n / all, phaseSamples.idleThreads[d] / n,
                    100.0 * phaseSamples.idleThreads[d] / all / counts.back());
+    }
+  }
+  if (perCore && counts.size() > 1) {
+    const int n = counts.back();
+    std::vector<double> nps = PerCoreNps(n, depth);
+    if (nps.empty()) {
+      std::fprintf(report, "\nthe one-thread searches per core failed\n");
+    } else {
+      std::sort(nps.begin(), nps.end());
+      double all = 0;
+      for (double v : nps) all += v;
+      std::fprintf(report,
+                   "\n%d one-thread searches at once, one per core: nodes/s per core %.0f to %.0f (median %.0f), "
+                   "%.0f in all\n%d threads: %.2f of that, %.2fx the mean core\n",
+                   n, nps.front(), nps.back(), nps[nps.size() / 2], all, n, static_cast<double>(mostNps) / all,
+                   static_cast<double>(mostNps) * n / all);
     }
   }
   std::fclose(report);
