@@ -58,11 +58,12 @@ inline MoveCode PickNextMove(MoveEntry*& cursor, MoveEntry* end, bool select) {
   if (cursor >= end) return 0;
   MoveEntry* best = nullptr;
   i32 bestKey = KEY_SELECTION_FLOOR;
+  // Without branches: which entry wins is a coin toss to the predictor.
   for (MoveEntry* entry = cursor; entry < end; ++entry) {
-    if (entry->sortKey > bestKey) {
-      bestKey = entry->sortKey;
-      best = entry;
-    }
+    const i32 key = entry->sortKey;
+    const bool better = key > bestKey;
+    bestKey = better ? key : bestKey;
+    best = better ? entry : best;
   }
   if (!best) return 0;
   MoveEntry chosen = *best;
