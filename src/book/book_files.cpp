@@ -1,11 +1,10 @@
 // Opening and closing the three book files.
-#include <sys/stat.h>
-
 #include <cctype>
 #include <limits>
 #include <string>
 #include "book/book.h"
 #include "book/book_io.h"
+#include "platform/file.h"
 
 cBook::~cBook() = default;   // the files are closed by the quit routine, not here
 
@@ -33,13 +32,6 @@ std::string CompanionPath(const std::string& path, char letter) {
   return companion;
 }
 
-// Only a regular file is opened: a FIFO in a book's place would block the
-// open until some writer came, and with it the engine.
-bool IsRegularFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 }  // namespace
 
 void cBook::CloseFiles() {
@@ -62,7 +54,10 @@ bool cBook::Open(const char* path) {
   const std::string pagePath(path, length);
   const std::string indexPath = CompanionPath(pagePath, 'o');
   const std::string boundsPath = CompanionPath(pagePath, 'b');
-  if (!IsRegularFile(pagePath) || !IsRegularFile(indexPath) || !IsRegularFile(boundsPath)) return false;
+  // Only regular files: a FIFO in a book's place would block the open until
+  // some writer came, and with it the engine.
+  if (!IsRegularFile(pagePath.c_str()) || !IsRegularFile(indexPath.c_str()) || !IsRegularFile(boundsPath.c_str()))
+    return false;
 
   // The bounds first: a book without its 12 bytes of bounds is no book.
   u8 bounds[12];

@@ -5,6 +5,7 @@
 // they include.
 #pragma once
 #include "board/position.h"
+#include "platform/cpu_features.h"
 
 struct PieceAttacks {
   u64 attacks;
@@ -30,16 +31,17 @@ void BuildAttackMaps(const cPosition& position, AttackMaps& maps);
 
 constexpr u64 SquareBit(Square s) { return u64{1} << ToSquare64(s); }
 
-// Bit count. Functions that count bits in hot loops carry BIT_COUNT_CLONES:
-// they are compiled once more for processors with a popcount instruction and
-// the loader picks the version that fits the machine; elsewhere the count is
-// the compiler's portable routine. Not under ThreadSanitizer: the loader runs
-// the version picker before the sanitizer's runtime is up, and the
-// instrumented picker crashes.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__POPCNT__) && !defined(__SANITIZE_THREAD__)
-#define BIT_COUNT_CLONES __attribute__((target_clones("popcnt", "default")))
+// Bit count. Functions that count bits in hot loops are compiled twice from
+// one body: once with WITH_POPCOUNT for processors that have the instruction
+// and once plainly, with the compiler's portable routine; callers choose by
+// HAVE_POPCOUNT, read from the processor once. Where the build already
+// assumes the instruction, both are the same.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__POPCNT__)
+#define WITH_POPCOUNT __attribute__((target("popcnt")))
+inline const bool HAVE_POPCOUNT = Cpu().popcount;
 #else
-#define BIT_COUNT_CLONES
+#define WITH_POPCOUNT
+inline const bool HAVE_POPCOUNT = true;
 #endif
 
 constexpr int PopCount(u64 x) { return __builtin_popcountll(x); }

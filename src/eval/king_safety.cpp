@@ -115,8 +115,10 @@ bool IsSquareDefended(const cPosition& position, Square x, Colour c) {
   return false;
 }
 
-BIT_COUNT_CLONES i32 KingAttack(const cPosition& position, Colour c, i32 shelter, u8 openFiles,
-                                const AttackMaps& maps) {
+namespace {
+
+[[gnu::always_inline]] inline i32 KingAttackBody(const cPosition& position, Colour c, i32 shelter, u8 openFiles,
+                                                const AttackMaps& maps) {
   const Colour e = c ^ 1;
   if (position.pieceCount[e][QUEEN] == 0) return 0;
   const u8* board = position.board();
@@ -189,4 +191,16 @@ BIT_COUNT_CLONES i32 KingAttack(const cPosition& position, Colour c, i32 shelter
   index = std::clamp(index, 0, MAX_DANGER);
   const i32 npm = position.material[e] - 256 * static_cast<i32>(position.pieceCount[e][PAWN]);
   return -(npm * kingDangerScale.value[index] / 4096);
+}
+
+WITH_POPCOUNT i32 KingAttackWithPopcount(const cPosition& position, Colour c, i32 shelter, u8 openFiles,
+                                         const AttackMaps& maps) {
+  return KingAttackBody(position, c, shelter, openFiles, maps);
+}
+
+}  // namespace
+
+i32 KingAttack(const cPosition& position, Colour c, i32 shelter, u8 openFiles, const AttackMaps& maps) {
+  if (HAVE_POPCOUNT) return KingAttackWithPopcount(position, c, shelter, openFiles, maps);
+  return KingAttackBody(position, c, shelter, openFiles, maps);
 }

@@ -306,10 +306,36 @@ template <Colour c, bool withBalance>
 
 }  // namespace
 
-BIT_COUNT_CLONES void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& entry,
-                                     const AttackMaps& maps, ColourTerms& terms) {
+namespace {
+
+[[gnu::always_inline]] inline void PiecesOfOneSide(const cPosition& position, Colour c, const PawnHashEntry& entry,
+                                                   const AttackMaps& maps, ColourTerms& terms) {
   if (c == WHITE) PieceTerms<WHITE, false>(position, entry, maps, terms);
   else PieceTerms<BLACK, false>(position, entry, maps, terms);
+}
+
+[[gnu::always_inline]] inline void PiecesOfBothSides(const cPosition& position, const PawnHashEntry& entry,
+                                                     const AttackMaps& maps, ColourTerms& terms) {
+  PieceTerms<WHITE, true>(position, entry, maps, terms);
+  PieceTerms<BLACK, true>(position, entry, maps, terms);
+}
+
+WITH_POPCOUNT void PiecesOfOneSideWithPopcount(const cPosition& position, Colour c, const PawnHashEntry& entry,
+                                               const AttackMaps& maps, ColourTerms& terms) {
+  PiecesOfOneSide(position, c, entry, maps, terms);
+}
+
+WITH_POPCOUNT void PiecesOfBothSidesWithPopcount(const cPosition& position, const PawnHashEntry& entry,
+                                                 const AttackMaps& maps, ColourTerms& terms) {
+  PiecesOfBothSides(position, entry, maps, terms);
+}
+
+}  // namespace
+
+void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& entry, const AttackMaps& maps,
+                    ColourTerms& terms) {
+  if (HAVE_POPCOUNT) PiecesOfOneSideWithPopcount(position, c, entry, maps, terms);
+  else PiecesOfOneSide(position, c, entry, maps, terms);
 }
 
 void EvaluatePieceBalance(const cPosition& position, Colour c, const PawnHashEntry& entry, ColourTerms& terms) {
@@ -320,8 +346,8 @@ void EvaluatePieceBalance(const cPosition& position, Colour c, const PawnHashEnt
   terms.pieceEnd[c] += balance.end;
 }
 
-BIT_COUNT_CLONES void EvaluateAllPieces(const cPosition& position, const PawnHashEntry& entry, const AttackMaps& maps,
-                                        ColourTerms& terms) {
-  PieceTerms<WHITE, true>(position, entry, maps, terms);
-  PieceTerms<BLACK, true>(position, entry, maps, terms);
+void EvaluateAllPieces(const cPosition& position, const PawnHashEntry& entry, const AttackMaps& maps,
+                       ColourTerms& terms) {
+  if (HAVE_POPCOUNT) PiecesOfBothSidesWithPopcount(position, entry, maps, terms);
+  else PiecesOfBothSides(position, entry, maps, terms);
 }

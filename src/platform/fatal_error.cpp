@@ -1,9 +1,8 @@
 #include "platform/fatal_error.h"
 
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/output.h"
@@ -20,5 +19,5 @@ void FatalError(const char* format, ...) {
   va_end(args);
   std::fflush(stdout);   // Print writes directly; this covers any stdio output before it
   Print("*** %s\n", message.data());
-  ::_exit(1);
+  std::_Exit(1);
 }

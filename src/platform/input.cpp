@@ -1,10 +1,8 @@
 #include "platform/input.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <mutex>
+
+#include "platform/input_source.h"
 
 namespace {
 
@@ -14,7 +12,6 @@ constexpr std::size_t READ_CHUNK = 64 * 1024;
 constexpr int MAX_CHUNKS_PER_POLL = 64;
 
 std::mutex inputMutex;
-int inputFd = STDIN_FILENO;
 std::string buffer;          // bytes read but not handed out, from `start` on
 std::size_t start = 0;
 std::size_t scanned = 0;     // bytes after `start` known to hold no line end
@@ -73,37 +70,14 @@ bool TakeLastLine(std::string& line) {
   return have;
 }
 
-enum class ReadResult { Data, NoData, End };
-
-// One read of up to READ_CHUNK bytes. Without wait, returns NoData at once
-// when a read would block.
-ReadResult ReadChunk(bool wait) {
-  if (inputFd < 0) return ReadResult::End;
-  for (;;) {
-    pollfd request{inputFd, POLLIN, 0};
-    int ready = ::poll(&request, 1, wait ? -1 : 0);
-    if (ready < 0) {
-      if (errno == EINTR) {
-        if (wait) continue;
-        return ReadResult::NoData;
-      }
-      return ReadResult::End;
-    }
-    if (ready == 0) return ReadResult::NoData;
-    if (request.revents & POLLNVAL) return ReadResult::End;
-
-    std::size_t old = buffer.size();
-    buffer.resize(old + READ_CHUNK);
-    ssize_t got = ::read(inputFd, buffer.data() + old, READ_CHUNK);
-    buffer.resize(old + (got > 0 ? static_cast<std::size_t>(got) : 0));
-    if (got > 0) return ReadResult::Data;
-    if (got == 0) return ReadResult::End;
-    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (wait) continue;
-      return ReadResult::NoData;
-    }
-    return ReadResult::End;
-  }
+// One read of up to READ_CHUNK bytes onto the buffer. Without wait, returns
+// NO_DATA at once when a read would block.
+InputRead ReadChunk(bool wait) {
+  static char chunk[READ_CHUNK];
+  std::size_t got = 0;
+  InputRead result = ReadInputBytes(chunk, READ_CHUNK, got, wait);
+  buffer.append(chunk, got);
+  return result;
 }
 
 // Reads what can be had without blocking until a line is complete.
@@ -112,9 +86,9 @@ bool TryTakeLine(std::string& line) {
   if (TakeBufferedLine(line)) return true;
   if (ended) return false;
   for (int chunk = 0; chunk < MAX_CHUNKS_PER_POLL; ++chunk) {
-    ReadResult result = ReadChunk(false);
-    if (result == ReadResult::NoData) return false;
-    if (result == ReadResult::End) {
+    InputRead result = ReadChunk(false);
+    if (result == InputRead::NO_DATA) return false;
+    if (result == InputRead::END) {
       ended = true;
       return TakeLastLine(line);
     }
@@ -138,7 +112,7 @@ bool ReadLine(std::string& line) {
   }
   if (TakeBufferedLine(line)) return true;
   while (!ended) {
-    if (ReadChunk(true) == ReadResult::End) {
+    if (ReadChunk(true) == InputRead::END) {
       ended = true;
       return TakeLastLine(line);
     }
@@ -170,7 +144,7 @@ bool InputEnded() {
 
 void SetInputDescriptor(int fd) {
   std::lock_guard<std::mutex> lock(inputMutex);
-  inputFd = fd;
+  UseInputDescriptor(fd);
   buffer.clear();
   start = scanned = 0;
   ended = false;

@@ -1,23 +1,12 @@
 #include "platform/output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-void PrintRaw(const char* text, unsigned long length) {
-  while (length > 0) {
-    ssize_t written = ::write(STDOUT_FILENO, text, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;   // the GUI has gone; nothing sensible to do with the line
-    }
-    text += written;
-    length -= static_cast<unsigned long>(written);
-  }
-}
+#include "platform/output_sink.h"
+
+void PrintRaw(const char* text, unsigned long length) { WriteOutputBytes(text, length); }
 
 void PrintV(const char* format, va_list args) {
   char small[1024];

@@ -1,14 +1,12 @@
 #include "tablebases/block_cache.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <thread>
 
 #include "platform/fatal_error.h"
+#include "platform/file.h"
 #include "platform/spin_lock.h"
 #include "tablebases/checked_alloc.h"
 #include "tablebases/compressed_extent.h"
@@ -149,17 +147,10 @@ void ReturnDecodeBuffer(DecodeBuffer* buffer) {
 }
 
 // Up to one block of a plain file; length is what the file holds of it.
-bool ReadPlainBlock(std::FILE* file, u64 offset, u8* data, u32& length) {
-  const int fd = ::fileno(file);
-  length = 0;
-  while (length < CACHE_BLOCK_BYTES) {
-    ssize_t got = ::pread(fd, data + length, CACHE_BLOCK_BYTES - length, static_cast<off_t>(offset + length));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) break;   // end of the file: the rest of the block does not exist
-    length += static_cast<u32>(got);
-  }
-  return true;
+bool ReadPlainBlock(PlatformFile* file, u64 offset, u8* data, u32& length) {
+  const std::int64_t got = ReadFileAt(file, offset, data, CACHE_BLOCK_BYTES);
+  length = got > 0 ? static_cast<u32>(got) : 0;
+  return got >= 0;
 }
 
 // Fills the entry with the block from its file; false when it cannot be had.
@@ -175,21 +166,21 @@ bool LoadBlock(CacheEntry* entry, int id, int fileSide, u32 block) {
 
   std::atomic<int>& fileLock = record.fileLock[fileSide];
   SpinAcquire(fileLock);
-  std::FILE* file = record.file[fileSide][extent].load(std::memory_order_relaxed);
+  PlatformFile* file = record.file[fileSide][extent].load(std::memory_order_relaxed);
   if (!file) {
     const char* name = record.fileName[fileSide][extent].load(std::memory_order_acquire);
     if (!name) {
       SpinRelease(fileLock);
       return false;
     }
-    file = std::fopen(name, "rb");
+    file = OpenFileForReading(name);
     if (!file) {
       // Perhaps out of descriptors: close every table file and try once more.
       SpinRelease(fileLock);
       CloseAllTableFiles();
       SpinAcquire(fileLock);
       file = record.file[fileSide][extent].load(std::memory_order_relaxed);
-      if (!file) file = std::fopen(name, "rb");
+      if (!file) file = OpenFileForReading(name);
       if (!file) {
         SpinRelease(fileLock);
         return false;
@@ -206,7 +197,7 @@ bool LoadBlock(CacheEntry* entry, int id, int fileSide, u32 block) {
   }
   DecodeBuffer* buffer = TakeDecodeBuffer();
   PrepareDecodeBuffer(*buffer, entry->data);
-  u32 error = ReadCompressedBlock(*buffer, *compressed, ::fileno(file), blockInExtent);
+  u32 error = ReadCompressedBlock(*buffer, *compressed, file, blockInExtent);
   SpinRelease(fileLock);
   if (error == 0) error = DecodeBlock(*buffer, *compressed, buffer->expectedSize);
   entry->length = buffer->expectedSize;
@@ -281,8 +272,8 @@ void CloseAllTableFiles() {
       for (int extent = 0; extent < MAX_EXTENTS; ++extent) {
         if (!record.file[side][extent].load(std::memory_order_relaxed)) continue;
         SpinAcquire(record.fileLock[side]);
-        std::FILE* file = record.file[side][extent].exchange(nullptr, std::memory_order_relaxed);
-        if (file) std::fclose(file);
+        PlatformFile* file = record.file[side][extent].exchange(nullptr, std::memory_order_relaxed);
+        CloseFile(file);
         SpinRelease(record.fileLock[side]);
       }
     }

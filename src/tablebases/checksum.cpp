@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/cpu_features.h"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define VORNA_FOLDED_CHECKSUM 1
@@ -165,15 +167,9 @@ VORNA_WIDE_TARGET u32 WideFoldedChecksum(u32 crc, const u8* bytes, std::size_t l
   return FinishFolding(piece, bytes, at, length);
 }
 
-bool CanFoldWide() {
-  static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("vpclmulqdq");
-  return supported;
-}
+bool CanFoldWide() { return Cpu().wideCarrylessMultiply; }
 
-bool CanFold() {
-  static const bool supported = __builtin_cpu_supports("pclmul");   // SSE2 comes with every x86-64
-  return supported;
-}
+bool CanFold() { return Cpu().carrylessMultiply; }
 
 #endif
 

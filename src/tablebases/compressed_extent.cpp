@@ -1,13 +1,12 @@
 #include "tablebases/compressed_extent.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
-#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 
+#include "platform/file.h"
 #include "tablebases/bit_reader.h"
 #include "tablebases/checksum.h"
 #include "tablebases/prefix_code.h"
@@ -71,16 +70,9 @@ u64 SixteenSizesOf8K(const u8* data) {
 }
 
 // True when all length bytes were read at offset.
-bool ReadAt(int fd, u8* destination, u64 length, u64 offset) {
-  while (length > 0) {
-    ssize_t got = ::pread(fd, destination, length, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    destination += got;
-    length -= static_cast<u64>(got);
-    offset += static_cast<u64>(got);
-  }
-  return true;
+bool ReadAt(PlatformFile* file, u8* destination, u64 length, u64 offset) {
+  if (length > std::numeric_limits<std::size_t>::max()) return false;
+  return ReadFileAt(file, offset, destination, static_cast<std::size_t>(length)) == static_cast<std::int64_t>(length);
 }
 
 }  // namespace
@@ -119,10 +111,10 @@ void HeaderScratch::Release() {
   size_ = 0;
 }
 
-u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result, HeaderScratch& scratch) {
+u32 OpenCompressedExtent(PlatformFile* file, std::unique_ptr<CompressedExtent>& result, HeaderScratch& scratch) {
   result.reset();
   u8 prefix[COMPRESSED_HEADER_PREFIX];
-  if (!ReadAt(fd, prefix, sizeof prefix, 0)) return CompressedError(695, ERROR_READ);
+  if (!ReadAt(file, prefix, sizeof prefix, 0)) return CompressedError(695, ERROR_READ);
   if (std::memcmp(prefix, compressedSignature, 64) != 0) return CompressedError(697, ERROR_READ);
   const u32 headerSize = BigEndian32(prefix + 64);
   const int blockShift = prefix[70];
@@ -138,9 +130,9 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result, Head
   if (blockCount == 0 || packedStart + packedBytes + 4 > headerSize)
     return CompressedError(LOCATION_HEADER_TOO_SMALL, ERROR_DAMAGED);
 
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || static_cast<u64>(info.st_size) < headerSize) return CompressedError(719, ERROR_READ);
-  const u64 fileSize = static_cast<u64>(info.st_size);
+  FileIdentity info;
+  if (!IdentifyFile(file, info) || info.size < headerSize) return CompressedError(719, ERROR_READ);
+  const u64 fileSize = info.size;
 
   // The block records only enter the checksum: they pass through the scratch
   // a chunk at a time. The packed fields and code lengths after them are
@@ -151,11 +143,11 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result, Head
   u32 checksum = ContinueBlockChecksum(0, prefix, sizeof prefix);
   for (u64 at = COMPRESSED_HEADER_PREFIX; at < packedStart;) {
     const u64 length = packedStart - at < HEADER_CHUNK ? packedStart - at : HEADER_CHUNK;
-    if (!ReadAt(fd, room, length, at)) return CompressedError(719, ERROR_READ);
+    if (!ReadAt(file, room, length, at)) return CompressedError(719, ERROR_READ);
     checksum = ContinueBlockChecksum(checksum, room, length);
     at += length;
   }
-  if (!ReadAt(fd, room, tailSize, packedStart)) return CompressedError(719, ERROR_READ);
+  if (!ReadAt(file, room, tailSize, packedStart)) return CompressedError(719, ERROR_READ);
   const u8* const tail = room;   // header bytes from packedStart on
   if (ContinueBlockChecksum(checksum, tail, tailSize - 4) != BigEndian32(tail + tailSize - 4))
     return CompressedError(726, ERROR_DAMAGED);
@@ -216,7 +208,7 @@ u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& result, Head
   return 0;
 }
 
-u32 ReadCompressedBlock(DecodeBuffer& buffer, const CompressedExtent& extent, int fd, u32 block) {
+u32 ReadCompressedBlock(DecodeBuffer& buffer, const CompressedExtent& extent, PlatformFile* file, u32 block) {
   if (buffer.tag != DecodeBuffer::TAG) return CompressedError(878, ERROR_ARGUMENT);
   if (block >= static_cast<u32>(extent.blockCount)) return CompressedError(881, ERROR_ARGUMENT);
   buffer.block = block;
@@ -225,7 +217,7 @@ u32 ReadCompressedBlock(DecodeBuffer& buffer, const CompressedExtent& extent, in
   const u32 end = extent.BlockStart(block + 1);
   if (end <= first || end - first > MAX_COMPRESSED_BLOCK) return CompressedError(LOCATION_BAD_BLOCK_SIZE, ERROR_DAMAGED);
   buffer.compressedSize = end - first;
-  if (!ReadAt(fd, buffer.input, buffer.compressedSize, first)) return CompressedError(894, ERROR_READ);
+  if (!ReadAt(file, buffer.input, buffer.compressedSize, first)) return CompressedError(894, ERROR_READ);
   buffer.complete = buffer.compressedSize == buffer.expectedSize;
   if (buffer.complete) std::memcpy(buffer.output, buffer.input, buffer.expectedSize);
   return 0;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "board/types.h"
+#include "platform/file.h"
 #include "tablebases/index_memory.h"
 
 constexpr int COMPRESSED_HEADER_PREFIX = 80;
@@ -81,13 +82,13 @@ class HeaderScratch {
   u64 size_ = 0;
 };
 
-// Reads and checks the header of the file open in descriptor fd and builds
+// Reads and checks the header of the open file and builds
 // the block index. On error nothing stays allocated (but in scratch).
-u32 OpenCompressedExtent(int fd, std::unique_ptr<CompressedExtent>& extent, HeaderScratch& scratch);
+u32 OpenCompressedExtent(PlatformFile* file, std::unique_ptr<CompressedExtent>& extent, HeaderScratch& scratch);
 
 // Reads the compressed bytes of one block (a stored block goes straight to
 // the output).
-u32 ReadCompressedBlock(DecodeBuffer& buffer, const CompressedExtent& extent, int fd, u32 block);
+u32 ReadCompressedBlock(DecodeBuffer& buffer, const CompressedExtent& extent, PlatformFile* file, u32 block);
 
 // Expands the block read last into the buffer's output (size bytes).
 u32 DecodeBlock(DecodeBuffer& buffer, const CompressedExtent& extent, u32 size);

@@ -3,9 +3,9 @@
 // run-time slots that registration and the block cache fill in.
 #pragma once
 #include <atomic>
-#include <cstdio>
 
 #include "board/types.h"
+#include "platform/file.h"
 
 // Square64 of each man handed to an index function: slots 0-2 pawns, 3-5
 // knights, 6-8 bishops, 9-11 rooks, 12-14 queens, 15 the king. Men of one
@@ -62,7 +62,7 @@ struct TablebaseDescriptor {
   // while the block cache may clear one, hence atomics.
   std::atomic<char*> fileName[2][MAX_EXTENTS]{};
   std::atomic<i32> fileLock[2]{};                  // 0 free, 1 held; guards `file`
-  std::atomic<std::FILE*> file[2][MAX_EXTENTS]{};
+  std::atomic<PlatformFile*> file[2][MAX_EXTENTS]{};
   CompressedExtent* blockIndex[2][MAX_EXTENTS]{};  // null for a plain file
   CacheBucket* blockCache[2]{};                    // 32 buckets per side
   const u8* image[2]{};                            // whole side in memory; unused

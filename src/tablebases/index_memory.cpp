@@ -37,7 +37,7 @@ Arena& TheArena() {
 // A piece allocated on its own: its pages mapped in one call rather than by
 // a fault at the first touch of each 4 KB (it is written in full at once).
 void* AllocateAlone(std::size_t bytes) {
-  void* memory = std::aligned_alloc(ALIGNMENT, (bytes + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT);
+  void* memory = ::operator new(bytes, std::align_val_t{ALIGNMENT}, std::nothrow);
   PrefaultForWriting(memory, bytes);
   return memory;
 }
@@ -90,5 +90,5 @@ void FreeIndexMemory(void* memory) {
       return;
     }
   }
-  std::free(memory);
+  ::operator delete(memory, std::align_val_t{ALIGNMENT});
 }

@@ -1,11 +1,6 @@
 #include "tablebases/registration.h"
 
-#include <dirent.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,7 +8,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/directory.h"
+#include "platform/drives.h"
 #include "platform/fatal_error.h"
+#include "platform/file.h"
 #include "tablebases/block_cache.h"
 #include "tablebases/compressed_extent.h"
 #include "tablebases/descriptors.h"
@@ -23,27 +21,6 @@
 namespace {
 
 constexpr std::size_t MAX_PATH_LENGTH = 1027;
-
-// What tells one file apart from its replacement without reading it: a
-// rewrite changes the size or the times, a copy moved into place the inode.
-struct FileIdentity {
-  dev_t device;
-  ino_t inode;
-  off_t size;
-  timespec modified;
-  timespec changed;   // also moves with permissions and renames
-};
-
-FileIdentity IdentityOf(const struct stat& info) {
-  return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-}
-
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
-bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
-  return a.device == b.device && a.inode == b.inode && a.size == b.size && SameTime(a.modified, b.modified) &&
-         SameTime(a.changed, b.changed);
-}
 
 // One registered extent file, kept from scan to scan while the same file is
 // found in the same place: its checks and block index are done once.
@@ -61,10 +38,11 @@ u32 scanNumber = 0;
 bool registryChanged = false;
 u64 compressedFiles = 0;
 HeaderScratch headerScratch;   // for the headers of one scan, released at its end
+DriveCheck drives;             // drive letters found absent or not ready in this scan
 
 // The names in one directory of the path, read once per scan. A directory
 // that exists but cannot be listed is searched by trying every name.
-struct DirectoryListing {
+struct NamesInDirectory {
   std::string directory;
   bool listed = false;
   std::vector<std::string> names;
@@ -73,22 +51,19 @@ struct DirectoryListing {
   bool MayHold(std::string_view name) const { return !listed || index.count(name) != 0; }
 };
 
-void ListDirectory(const std::string& directory, DirectoryListing& listing) {
+void ReadDirectory(const std::string& directory, NamesInDirectory& listing) {
   listing.directory = directory;
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) {
-    // No such directory: nothing to find. Anything else (unreadable but
-    // perhaps searchable, out of descriptors): fall back to trying names.
-    listing.listed = errno == ENOENT || errno == ENOTDIR;
-    return;
-  }
-  listing.listed = true;
-  while (const dirent* entry = ::readdir(dir)) {
+  std::vector<std::string> names;
+  const DirectoryListing result = ListDirectory(directory, names);
+  listing.listed = result != DirectoryListing::UNLISTABLE;
+  for (std::string& name : names) {
+    // Table names are looked up in lower case.
+    if (FILE_NAMES_IGNORE_CASE)
+      for (char& letter : name) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     // Only names that can be table files ("k..." and short) matter.
-    if (entry->d_name[0] != 'k' || std::strlen(entry->d_name) > 24) continue;
-    listing.names.emplace_back(entry->d_name);
+    if (name.empty() || name[0] != 'k' || name.size() > 24) continue;
+    listing.names.push_back(std::move(name));
   }
-  ::closedir(dir);
   listing.index.reserve(listing.names.size());
   for (const std::string& name : listing.names) listing.index.insert(name);
 }
@@ -98,11 +73,7 @@ void RaiseFileLimit() {
   static bool raised = false;
   if (raised) return;
   raised = true;
-  struct rlimit limit;
-  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-    limit.rlim_cur = limit.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-  }
+  AllowManyOpenFiles();
 }
 
 // A registration differs from the last scan's: open files and cached blocks
@@ -127,23 +98,23 @@ const char* ErrorKindText(u32 code) {
 // null when it cannot be opened as a regular file (the next spelling is
 // tried then). A file that fails its checks ends the program.
 RegisteredFile* ReadNewFile(int id, int fileSide, const std::string& path, bool compressed) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  PlatformFile* file = OpenFileForReading(path.c_str());
   if (!file) return nullptr;
-  struct stat info;
-  if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(file);
+  FileIdentity info;
+  if (!IdentifyFile(file, info)) {
+    CloseFile(file);
     return nullptr;
   }
   const TablebaseDescriptor& record = tablebaseDescriptors[id];
   auto registered = std::make_unique<RegisteredFile>();
   registered->path = path;
-  registered->identity = IdentityOf(info);
+  registered->identity = info;
   const u64 entryCount = record.entryCount[fileSide];
   if (!compressed) {
     if (!record.Is(TB_WIDE_ENTRIES) && entryCount >= 1 && entryCount < EXTENT_BYTES)
-      CheckExtentSize(id, fileSide, static_cast<u64>(info.st_size), path.c_str());
+      CheckExtentSize(id, fileSide, info.size, path.c_str());
   } else {
-    const u32 error = OpenCompressedExtent(::fileno(file), registered->blockIndex, headerScratch);
+    const u32 error = OpenCompressedExtent(file, registered->blockIndex, headerScratch);
     if (error != 0) {
       const char* kind = ErrorKindText(error);
       if (kind) FatalError("Imposible leer %s - %s", path.c_str(), kind);
@@ -160,17 +131,17 @@ RegisteredFile* ReadNewFile(int id, int fileSide, const std::string& path, bool 
       CheckExtentSize(id, fileSide, size, path.c_str());
     }
   }
-  std::fclose(file);
+  CloseFile(file);
   return registered.release();
 }
 
 // The file of the slot at path when it is a regular file: the one registered
 // before when nothing about it changed, else a newly read one.
 RegisteredFile* FindFile(int id, int fileSide, int extent, const std::string& path, bool compressed) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  FileIdentity info;
+  if (!IdentifyPath(path.c_str(), info)) return nullptr;
   RegisteredFile*& slot = registry[id][fileSide][extent];
-  if (slot && slot->path == path && SameIdentity(slot->identity, IdentityOf(info))) return slot;
+  if (slot && slot->path == path && slot->identity == info) return slot;
   RegisteredFile* fresh = ReadNewFile(id, fileSide, path, compressed);
   if (!fresh) return nullptr;
   NoteChange();
@@ -179,12 +150,12 @@ RegisteredFile* FindFile(int id, int fileSide, int extent, const std::string& pa
   return slot;
 }
 
-bool RegisterExtentFrom(const DirectoryListing& listing, int id, int side, int extent) {
+bool RegisterExtentFrom(const NamesInDirectory& listing, int id, int side, int extent) {
   TablebaseDescriptor& record = tablebaseDescriptors[id];
   const int fileSide = record.FileSide(side);
   const RegisteredFile* earlier = registry[id][fileSide][extent];
   if (earlier && earlier->scan == scanNumber) return true;   // from an earlier directory of this scan
-  // (Drive letters do not exist here: nothing to test before opening.)
+  if (!drives.Usable(listing.directory)) return false;
 
   const bool split = record.Is(TB_SPLIT_INTO_EXTENTS);
   std::string base = record.name;
@@ -195,7 +166,7 @@ bool RegisterExtentFrom(const DirectoryListing& listing, int id, int side, int e
   }
   base += fileSide == 0 ? ".nbw" : ".nbb";
   std::string prefix = listing.directory;
-  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  if (!prefix.empty() && !EndsWithPathSeparator(prefix)) prefix += PATH_SEPARATOR;
   if (prefix.size() + base.size() + 4 > MAX_PATH_LENGTH) return false;
 
   // The spellings in the order they are tried; the first is a plain file.
@@ -227,7 +198,7 @@ bool RegisterExtentFrom(const DirectoryListing& listing, int id, int side, int e
   return false;
 }
 
-void RegisterDirectory(const DirectoryListing& listing, int& highest) {
+void RegisterDirectory(const NamesInDirectory& listing, int& highest) {
   if (listing.listed && listing.names.empty()) return;
   for (int id = 1; id < TABLEBASE_COUNT; ++id) {
     const TablebaseDescriptor& record = tablebaseDescriptors[id];
@@ -292,7 +263,7 @@ void CheckExtentSize(int id, int side, u64 size, const char* filePath) {
 }
 
 bool RegisterExtent(const char* directory, int id, int side, int extent) {
-  DirectoryListing byName;   // not listed: every spelling is tried
+  NamesInDirectory byName;   // not listed: every spelling is tried
   byName.directory = directory;
   byName.listed = false;
   const bool registered = RegisterExtentFrom(byName, id, side, extent);
@@ -309,6 +280,7 @@ i32 ScanTablebases(const char* path) {
   }
   ++scanNumber;
   registryChanged = false;
+  drives.StartScan();
 
   int highest = 0;
   if (path) {
@@ -318,9 +290,10 @@ i32 ScanTablebases(const char* path) {
       const char* end = element;
       while (*end && *end != ',' && *end != ';') ++end;
       const std::string directory(element, end);
-      if (directory.size() <= MAX_PATH_LENGTH) {
-        DirectoryListing listing;
-        ListDirectory(directory, listing);
+      // A drive that is absent or has no medium is not even listed.
+      if (directory.size() <= MAX_PATH_LENGTH && drives.Usable(directory)) {
+        NamesInDirectory listing;
+        ReadDirectory(directory, listing);
         RegisterDirectory(listing, highest);
       }
       if (!*end) break;

@@ -1,43 +1,13 @@
 #include "uci/config_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <istream>
 #include <sstream>
+
+#include "platform/file.h"
 
 namespace {
 
 const char* const BLANKS = " \n\t\v\r\f";
-
-// The whole file when it is a regular file of acceptable size. Opened
-// without blocking so that a FIFO in its place cannot hang the start-up.
-bool ReadRegularFile(const std::string& fileName, std::string& contents) {
-  int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= cConfigReader::MAX_FILE_SIZE;
-  if (ok) {
-    char chunk[4096];
-    for (;;) {
-      ssize_t got = ::read(fd, chunk, sizeof chunk);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        ok = got == 0;
-        break;
-      }
-      contents.append(chunk, static_cast<std::size_t>(got));
-      if (contents.size() > static_cast<std::size_t>(cConfigReader::MAX_FILE_SIZE)) {
-        ok = false;   // grew while being read
-        break;
-      }
-    }
-  }
-  ::close(fd);
-  return ok;
-}
 
 // One line as a text-mode read gives it: the carriage return before the
 // line feed goes with it.
@@ -59,7 +29,7 @@ cConfigReader::cConfigReader(std::string fileName, std::string separatorText, st
                              std::string endMarkerText)
     : cConfigReader(std::move(separatorText), std::move(commentText), std::move(endMarkerText)) {
   std::string contents;
-  if (!ReadRegularFile(fileName, contents)) return;
+  if (!ReadSmallFile(fileName.c_str(), static_cast<std::size_t>(MAX_FILE_SIZE), contents)) return;
   std::istringstream input(contents);
   input >> *this;
 }

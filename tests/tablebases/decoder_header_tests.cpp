@@ -1,12 +1,11 @@
 // Headers read in pieces: block records longer than one read, damage in
 // every piece, and one scratch shared by files of different sizes.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <random>
 #include <vector>
 
+#include "platform/file.h"
 #include "tablebases/support/compressed_writer.h"
 #include "tablebases/support/temp_dir.h"
 
@@ -32,11 +31,11 @@ struct Opened {
 Opened OpenWith(const TempDir& dir, const std::vector<u8>& bytes, HeaderScratch& scratch) {
   const std::string path = dir.File("extent.emd");
   EXPECT_TRUE(WriteFileBytes(path, bytes));
-  const int fd = ::open(path.c_str(), O_RDONLY);
+  PlatformFile* file = OpenFileForReading(path.c_str());
   std::unique_ptr<CompressedExtent> extent;
   Opened opened;
-  opened.error = OpenCompressedExtent(fd, extent, scratch);
-  ::close(fd);
+  opened.error = OpenCompressedExtent(file, extent, scratch);
+  CloseFile(file);
   EXPECT_EQ(opened.error == 0, extent != nullptr);
   if (extent)
     for (i32 b = 0; b <= extent->blockCount; ++b) opened.starts.push_back(extent->BlockStart(static_cast<u32>(b)));

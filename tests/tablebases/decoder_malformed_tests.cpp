@@ -172,14 +172,14 @@ TEST(DecoderMalformed, RefusedBuffersAndBlocks) {
   ASSERT_EQ(opened.error, 0u);
   auto buffer = std::make_unique<DecodeBuffer>();
   std::vector<u8> area(8192);
-  EXPECT_EQ(ReadCompressedBlock(*buffer, *opened.extent, opened.fd, 0), Code(878, 7));
+  EXPECT_EQ(ReadCompressedBlock(*buffer, *opened.extent, opened.file, 0), Code(878, 7));
   EXPECT_EQ(DecodeBlock(*buffer, *opened.extent, 10), Code(919, 7));
   PrepareDecodeBuffer(*buffer, area.data());
-  EXPECT_EQ(ReadCompressedBlock(*buffer, *opened.extent, opened.fd, 4), Code(881, 7));
+  EXPECT_EQ(ReadCompressedBlock(*buffer, *opened.extent, opened.file, 4), Code(881, 7));
   // The file shortened after it was opened: the last block cannot be read in full.
   ASSERT_EQ(::truncate(dir.File("extent.emd").c_str(), SampleFile().blockStart[4] - 1), 0);
-  EXPECT_EQ(ReadCompressedBlock(*buffer, *opened.extent, opened.fd, 3), Code(894, 2));
-  EXPECT_EQ(ReadCompressedBlock(*buffer, *opened.extent, opened.fd, 0), 0u);
+  EXPECT_EQ(ReadCompressedBlock(*buffer, *opened.extent, opened.file, 3), Code(894, 2));
+  EXPECT_EQ(ReadCompressedBlock(*buffer, *opened.extent, opened.file, 0), 0u);
 }
 
 TEST(DecoderMalformed, RandomDamageNeverReadsOutsideBuffers) {

@@ -1,34 +1,30 @@
 // Opens compressed extents written by the tests and expands their blocks
 // through the engine's reader.
 #pragma once
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "tablebases/support/temp_dir.h"
+#include "platform/file.h"
 #include "tablebases/compressed_extent.h"
+#include "tablebases/support/temp_dir.h"
 
 namespace tbtest {
 
 struct OpenedExtent {
-  int fd = -1;
+  PlatformFile* file = nullptr;
   u32 error = 0;
   std::unique_ptr<CompressedExtent> extent;
-  ~OpenedExtent() {
-    if (fd >= 0) ::close(fd);
-  }
+  ~OpenedExtent() { CloseFile(file); }
 };
 
 inline void OpenExtentBytes(const TempDir& dir, const std::vector<u8>& bytes, OpenedExtent& opened,
                             const std::string& name = "extent.emd") {
   const std::string path = dir.File(name);
   WriteFileBytes(path, bytes);
-  opened.fd = ::open(path.c_str(), O_RDONLY);
+  opened.file = OpenFileForReading(path.c_str());
   HeaderScratch scratch;
-  opened.error = OpenCompressedExtent(opened.fd, opened.extent, scratch);
+  opened.error = OpenCompressedExtent(opened.file, opened.extent, scratch);
 }
 
 // Expands one block into out (resized to the block's size); the reader's error code.
@@ -36,7 +32,7 @@ inline u32 ExpandBlock(const OpenedExtent& opened, u32 block, std::vector<u8>& o
   auto buffer = std::make_unique<DecodeBuffer>();
   std::vector<u8> area(8192, 0xEE);
   PrepareDecodeBuffer(*buffer, area.data());
-  u32 error = ReadCompressedBlock(*buffer, *opened.extent, opened.fd, block);
+  u32 error = ReadCompressedBlock(*buffer, *opened.extent, opened.file, block);
   if (error == 0) error = DecodeBlock(*buffer, *opened.extent, buffer->expectedSize);
   out.assign(area.begin(), area.begin() + buffer->expectedSize);
   return error;

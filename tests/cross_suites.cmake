@@ -1,0 +1,10 @@
+# Test sources built for the cross targets, where the whole suite would
+# repeat what the native build already proves. Per target, per folder:
+#   VORNA_CROSS_TESTS_<target>_<folder>   files relative to tests/
+# <target> is WINDOWS (run under wine64) or LINUX32 (run under qemu-i386).
+set(VORNA_CROSS_TESTS_WINDOWS_platform platform/zeroed_memory_tests.cpp)
+set(VORNA_CROSS_TESTS_WINDOWS_board board/perft_test.cpp)
+set(VORNA_CROSS_TESTS_WINDOWS_search search/search_signature_test.cpp search/search_fixture.cpp)
+set(VORNA_CROSS_TESTS_LINUX32_platform platform/zeroed_memory_tests.cpp)
+set(VORNA_CROSS_TESTS_LINUX32_board board/perft_test.cpp)
+set(VORNA_CROSS_TESTS_LINUX32_search search/search_signature_test.cpp search/search_fixture.cpp)
