@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "board/perft.h"
 #include "board/position.h"
 #include "board/zobrist.h"
+#include "uci/capture_output.h"
 
 namespace board_test {
 
@@ -372,23 +372,7 @@ inline void ExpectSameExceptListOrder(const cPosition& a, const cPosition& b, co
 // Runs f with standard output sent to a temporary file; returns what was written.
 template <class F>
 std::string CaptureStdout(F&& f) {
-  std::fflush(stdout);
-  char path[] = "/tmp/vorna_board_out_XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) return "<capture failed>";
-  int saved = dup(STDOUT_FILENO);
-  dup2(fd, STDOUT_FILENO);
-  f();
-  std::fflush(stdout);
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  std::string text;
-  lseek(fd, 0, SEEK_SET);
-  char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  close(fd);
-  unlink(path);
-  return text;
+  return CaptureOutput(f);
 }
 
 }  // namespace board_test

@@ -1,12 +1,9 @@
 #include "book/ctg_writer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -294,19 +291,6 @@ void WriteBookFiles(const std::string& ctgPath, const std::vector<std::vector<u8
   PutNumber(bytes, lowerBound, 4);
   PutNumber(bytes, upperBound, 4);
   ctb.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-TempDir::TempDir() {
-  static std::atomic<int> counter{0};
-  std::filesystem::path p = std::filesystem::temp_directory_path() /
-                            ("vorna_book_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-  std::filesystem::create_directories(p);
-  path_ = p.string();
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace ctgtest

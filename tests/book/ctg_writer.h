@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 #include "board/types.h"
+#include "support/temp_directory.h"
 
 namespace ctgtest {
 
@@ -66,17 +67,9 @@ void WriteBookFiles(const std::string& ctgPath, const std::vector<std::vector<u8
                     const std::vector<i32>& slots, u32 lowerBound, u32 upperBound);
 
 // A fresh temporary directory, removed by its destructor.
-class TempDir {
+class TempDir : public testsupport::TempDirectory {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempDir() : TempDirectory("vorna_book_") {}
 };
 
 }  // namespace ctgtest

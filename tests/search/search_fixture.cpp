@@ -1,6 +1,11 @@
 #include "search_fixture.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <sstream>
 
@@ -86,7 +91,11 @@ void SearchTest::SetUpTestSuite() {
 void UseQuietInput() {
   // A pipe that never delivers a line: the searches poll it and find nothing.
   static int quietInput[2] = {-1, -1};
+#ifdef _WIN32
+  if (quietInput[0] < 0 && _pipe(quietInput, 4096, _O_BINARY) != 0) return;
+#else
   if (quietInput[0] < 0 && ::pipe(quietInput) != 0) return;
+#endif
   SetInputDescriptor(quietInput[0]);
 }
 

@@ -9,6 +9,7 @@
 
 #include "tablebases/block_cache.h"
 #include "tablebases/nalimov.h"
+#include "tablebases/support/child_process.h"
 #include "tablebases/support/synthetic_tables.h"
 
 namespace {

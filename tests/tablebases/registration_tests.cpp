@@ -11,6 +11,7 @@
 #include "tablebases/material_tree.h"
 #include "tablebases/nalimov.h"
 #include "tablebases/support/compressed_writer.h"
+#include "tablebases/support/child_process.h"
 #include "tablebases/support/synthetic_tables.h"
 #include "tablebases/support/test_position.h"
 

@@ -1,7 +1,10 @@
 // End-to-end exchanges with the built engine through pipes.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "capture_output.h"
 #include "engine_process.h"
 #include "engine_tables.h"
+#include "support/temp_directory.h"
 #include "uci/uci.h"
 #include "uci_option_lines.h"
 
@@ -139,6 +143,93 @@ TEST(EnginePipe, QuitOrEndOfInputDuringSearchExitsZeroWithoutBestmove) {
   }
 }
 
+// A GUI may send "stop" in the same write as "go": the line already read
+// into the engine's buffer must stop the search, not wait for more input.
+TEST(EnginePipe, StopInTheSameWriteAsGoIsAnsweredAtOnce) {
+  EngineProcess engine;
+  engine.Send("setoption name OwnBook value false\nisready\n");
+  ASSERT_TRUE(engine.ReadUntil("readyok"));
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(engine.Send("position startpos moves e2e4\ngo infinite\nstop\n"));
+  std::vector<std::string> seen;
+  ASSERT_TRUE(engine.ReadUntil("bestmove ", &seen));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(IsLegalAfter("startpos moves e2e4", BestMoveOf(seen.back()))) << seen.back();
+  ExpectResponsive(engine);
+}
+
+// "go ponder" keeps its answer through "isready" until "ponderhit" turns it
+// into a timed search, which then ends by itself.
+TEST(EnginePipe, PonderAnswersOnlyAfterPonderhit) {
+  EngineProcess engine;
+  engine.Send("setoption name OwnBook value false\nposition startpos moves e2e4 e7e5\n"
+              "go ponder wtime 2000 btime 2000\n");
+  ASSERT_TRUE(engine.ReadUntil("info depth"));
+  engine.Send("isready\n");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(engine.ReadUntil("readyok", &seen));
+  for (const std::string& line : seen) EXPECT_EQ(line.rfind("bestmove", 0), std::string::npos) << line;
+  engine.Send("ponderhit\n");
+  seen.clear();
+  ASSERT_TRUE(engine.ReadUntil("bestmove ", &seen));
+  EXPECT_TRUE(IsLegalAfter("startpos moves e2e4 e7e5", BestMoveOf(seen.back()))) << seen.back();
+  engine.Send("quit\n");
+  EXPECT_EQ(engine.WaitForExit(), 0);
+}
+
+// Each bad line gets its one-line answer (or none) and leaves the engine
+// where it was.
+TEST(EnginePipe, BadLinesAreAnsweredAndTheGameGoesOn) {
+  struct Case {
+    const char* line;
+    const char* answer;   // "" for none
+  };
+  const Case cases[] = {
+      {"position fen not a fen", "Error FEN"},
+      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1", "Error FEN"},
+      {"position startpos moves e2e4 e2e4", "Movimiento ilegal: e2e4"},
+      {"position startpos moves e2e5", "Movimiento ilegal: e2e5"},
+      {"nonsense words here", ""},
+      {"", ""},
+  };
+  EngineProcess engine;
+  engine.Send("setoption name OwnBook value false\nisready\n");
+  ASSERT_TRUE(engine.ReadUntil("readyok"));
+  for (const Case& c : cases) {
+    engine.Send("position startpos moves d2d4\n" + std::string(c.line) + "\nisready\n");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(engine.ReadUntil("readyok", &seen)) << c.line;
+    std::vector<std::string> expected;
+    if (*c.answer) expected.push_back(c.answer);
+    expected.push_back("readyok");
+    EXPECT_EQ(seen, expected) << c.line;
+  }
+  // A rejected FEN keeps the position before it.
+  engine.Send("position startpos moves d2d4\nposition fen 8/8/8 w - - 0 1\ngo depth 2\n");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(engine.ReadUntil("bestmove ", &seen));
+  EXPECT_EQ(seen.front(), "Error FEN");
+  EXPECT_TRUE(IsLegalAfter("startpos moves d2d4", BestMoveOf(seen.back()))) << seen.back();
+  engine.Send("quit\n");
+  EXPECT_EQ(engine.WaitForExit(), 0);
+}
+
+// Windows GUIs end lines with CR LF: the CR belongs to no word or value.
+TEST(EnginePipe, CrLfLineEndsReadAsPlainLines) {
+  EngineProcess engine;
+  engine.Send("uci\r\nsetoption name OwnBook value false\r\nisready\r\n"
+              "position startpos moves e2e4\r\ngo depth 3 searchmoves c7c5 e7e5\r\n");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(engine.ReadUntil("bestmove ", &seen));
+  std::string transcript;
+  for (std::size_t i = 0; i < seen.size() && seen[i] != "readyok"; ++i) transcript += seen[i] + "\n";
+  EXPECT_EQ(transcript, UCI_TRANSCRIPT + "cfg: [OwnBook: false]\n");
+  const std::string move = BestMoveOf(seen.back());
+  EXPECT_TRUE(move == "c7c5" || move == "e7e5") << seen.back();
+  engine.Send("quit\r\n");
+  EXPECT_EQ(engine.WaitForExit(), 0);
+}
+
 TEST(EnginePipe, ThreeThousandPlyGameIsPlayedAndSearched) {
   std::string position = "startpos moves";
   for (int i = 0; i < 750; ++i) position += " g1f3 g8f6 f3g1 f6g8";
@@ -187,21 +278,14 @@ TEST(EnginePipe, ClosedOutputDoesNotKillTheEngine) {
 
 class EngineWithConfig : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vorna_e2e_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    ::unlink((dir + "/vorna.cfg").c_str());
-    ::rmdir(dir.c_str());
-  }
-  std::string dir;
+  void SetUp() override { ASSERT_FALSE(dir.path().empty()); }
+  testsupport::TempDirectory dir{"vorna_e2e_"};
+  std::string ConfigFile() const { return dir.File("vorna.cfg"); }
 };
 
 TEST_F(EngineWithConfig, FileKeysSetTheOptionsSilentlyAtStartUp) {
-  std::ofstream(dir + "/vorna.cfg") << "; engine settings\r\nUCI_Chess960 = true\r\nOwnBook=false\r\nNoSuchKey=1\r\n";
-  EngineProcess engine(dir);
+  std::ofstream(ConfigFile(), std::ios::binary) << "; engine settings\r\nUCI_Chess960 = true\r\nOwnBook=false\r\nNoSuchKey=1\r\n";
+  EngineProcess engine(dir.path());
   engine.Send("uci\n");
   std::vector<std::string> seen;
   ASSERT_TRUE(engine.ReadUntil("uciok", &seen));
@@ -215,11 +299,13 @@ TEST_F(EngineWithConfig, FileKeysSetTheOptionsSilentlyAtStartUp) {
   EXPECT_EQ(BestMoveOf(seen.back()), "e1h1");
 }
 
+#ifndef _WIN32
 TEST_F(EngineWithConfig, FifoInPlaceOfTheFileIsSkipped) {
-  ASSERT_EQ(::mkfifo((dir + "/vorna.cfg").c_str(), 0600), 0);
-  EngineProcess engine(dir);
+  ASSERT_EQ(::mkfifo(ConfigFile().c_str(), 0600), 0);
+  EngineProcess engine(dir.path());
   ExpectResponsive(engine);
 }
+#endif
 
 TEST(EnginePipe, BenchOnItsFirstPositions) {
   EngineProcess engine;

@@ -1,32 +1,17 @@
-// A directory under /tmp that lives as long as the object.
+// A directory under the system's temporary directory that lives as long as
+// the object.
 #pragma once
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "board/types.h"
+#include "support/temp_directory.h"
 
-class TempDir {
+class TempDir : public testsupport::TempDirectory {
  public:
-  TempDir() {
-    char pattern[] = "/tmp/vorna_tb_XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    path_ = made ? made : "/tmp";
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempDir() : TempDirectory("vorna_tb_") {}
 };
 
 inline bool WriteFileBytes(const std::string& path, const std::vector<u8>& bytes) {
