@@ -1,36 +1,36 @@
 // The line reader against real pipes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
 #include "platform/input.h"
+#include "platform/platform_test_util.h"
 
 namespace {
 
 class InputReader : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_TRUE(OpenPipe(fds));
     SetInputDescriptor(fds[0]);
   }
   void TearDown() override {
-    SetInputDescriptor(STDIN_FILENO);
+    SetInputDescriptor(0);
     CloseWriter();
-    ::close(fds[0]);
+    CloseDescriptor(fds[0]);
   }
   void Write(const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
-      ssize_t n = ::write(fds[1], text.data() + done, text.size() - done);
+      long n = WriteDescriptor(fds[1], text.data() + done, text.size() - done);
       ASSERT_GT(n, 0);
       done += static_cast<std::size_t>(n);
     }
   }
   void CloseWriter() {
-    if (fds[1] >= 0) ::close(fds[1]);
+    if (fds[1] >= 0) CloseDescriptor(fds[1]);
     fds[1] = -1;
   }
   int fds[2] = {-1, -1};
@@ -79,7 +79,7 @@ TEST_F(InputReader, PartialLineIsNeverHandedOutWhileInputGoesOn) {
 TEST_F(InputReader, BlockingReadWaitsForTheLineEnd) {
   std::thread writer([this] {
     Write("posi");
-    ::usleep(20000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     Write("tion startpos\n");
   });
   std::string line;
@@ -121,15 +121,15 @@ TEST_F(InputReader, PollsNeverBlockWhileAnOverLongLineArrives) {
   // nothing while the writer is still blocked on the rest.
   std::thread writer([&] { Write(std::string(MAX_INPUT_LINE * 2, 'd') + "\nstop\n"); });
   std::string line;
-  while (!TryReadLine(line)) ::usleep(1000);
+  while (!TryReadLine(line)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(line, "stop");
   writer.join();
 }
 
 TEST_F(InputReader, ReadErrorCountsAsEndOfInput) {
-  int spare = ::dup(fds[0]);
+  int spare = DuplicateDescriptor(fds[0]);
   ASSERT_GE(spare, 0);
-  ::close(spare);
+  CloseDescriptor(spare);
   SetInputDescriptor(spare);  // a closed descriptor
   std::string line;
   EXPECT_TRUE(InputAvailable());
