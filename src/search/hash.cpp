@@ -108,23 +108,35 @@ void cHash::ResetStoreCount() {
 
 bool cHash::Resize(u32 megabytes) {
   ResetStoreCount();
-  u32 count = BucketCountFor(megabytes);
-  if (count == bucketCount && table) {
+  const u32 count = BucketCountFor(megabytes);
+  if (table && (count == bucketCount || count == askedCount)) {
     // Kept from an earlier search: its pages are worth making huge now.
-    if (!hugePagesAsked) PreferHugePages(table, std::size_t{count} * sizeof(HashBucket));
+    if (!hugePagesAsked) PreferHugePages(table, std::size_t{bucketCount} * sizeof(HashBucket));
     hugePagesAsked = true;
-    return true;
+    return count == bucketCount;
   }
   // Zeroed by the system: every entry starts as the empty slot, and a page
   // costs nothing until the search first stores into it.
   void* fresh = AllocateZeroed(std::size_t{count} * sizeof(HashBucket));
-  if (!fresh) return false;
-  Release();
+  u32 freshCount = count;
+  if (!fresh) {
+    // A 32-bit address space may hold a large table only without the old
+    // one, or not at all: then the largest that fits, by halves.
+    Release();
+    while (!fresh && freshCount > BucketCountFor(0)) {
+      freshCount /= 2;
+      fresh = AllocateZeroed(std::size_t{freshCount} * sizeof(HashBucket));
+    }
+    if (!fresh) freshCount = 0;   // searches then run without a table
+  } else {
+    Release();
+  }
   table = static_cast<HashBucket*>(fresh);
-  bucketCount = count;
+  bucketCount = freshCount;
+  askedCount = count;
   hugePagesAsked = false;
   ResetStoreCount();
-  return true;
+  return freshCount == count;
 }
 
 void cHash::NewSearch() {

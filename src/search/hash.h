@@ -53,7 +53,8 @@ class cHash {
   }
   // Sizes the table; keeps it when the bucket count stays (and from then on
   // asks for huge pages). Allocates the new table before dropping the old
-  // one: false (old table kept) when out of memory.
+  // one. When the size cannot be had, the largest table that fits by halves
+  // (none at worst) serves until another size is asked for: false then.
   bool Resize(u32 megabytes);
   void NewSearch();
   void Clear();
@@ -74,6 +75,7 @@ class cHash {
 
   HashBucket* table = nullptr;   // zeroed pages, touched as buckets are used
   u32 bucketCount = 0;
+  u32 askedCount = 0;   // the bucket count of the last size asked for
   bool hugePagesAsked = false;
   u8 age = 0;
   // New entries stored in this search, counted per search thread in lines
