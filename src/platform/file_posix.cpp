@@ -1,3 +1,6 @@
+// 64-bit offsets in 32-bit builds too: table files exceed 4 GB.
+#define _FILE_OFFSET_BITS 64
+
 #include "platform/file.h"
 
 #include <fcntl.h>
