@@ -2,9 +2,16 @@
 # repeat what the native build already proves. Per target, per folder:
 #   VORNA_CROSS_TESTS_<target>_<folder>   files relative to tests/
 # <target> is WINDOWS (run under wine64) or LINUX32 (run under qemu-i386).
+#
+# Both: perft of the table of positions and the search signature, the same
+# counts and moves as the native build. Windows: the engine end to end
+# through pipes (the shared pipe tests and the Windows paths). 32-bit Linux
+# cannot start the 32-bit engine from a test (qemu-user runs one program),
+# so it has no end-to-end tests.
 set(VORNA_CROSS_TESTS_WINDOWS_platform platform/zeroed_memory_tests.cpp)
 set(VORNA_CROSS_TESTS_WINDOWS_board board/perft_test.cpp)
 set(VORNA_CROSS_TESTS_WINDOWS_search search/search_signature_test.cpp search/search_fixture.cpp)
+set(VORNA_CROSS_TESTS_WINDOWS_uci uci/engine_pipe_test.cpp uci/engine_windows_paths_test.cpp book/ctg_writer.cpp)
 set(VORNA_CROSS_TESTS_LINUX32_platform platform/zeroed_memory_tests.cpp)
 set(VORNA_CROSS_TESTS_LINUX32_board board/perft_test.cpp)
 set(VORNA_CROSS_TESTS_LINUX32_search search/search_signature_test.cpp search/search_fixture.cpp)

@@ -16,7 +16,9 @@ struct PerftCase {
   std::vector<u64> counts;   // counts[d - 1] for depth d
 };
 
-constexpr u64 kNodeBudget = ByEffort<u64>(200'000'000, 1'500'000);   // deep counts in the optimised build only
+// Deep counts in the optimised build only; under an emulator every table
+// entry still runs, to a smaller depth.
+constexpr u64 kNodeBudget = EMULATED_BUILD ? 20'000'000 : ByEffort<u64>(200'000'000, 1'500'000);
 
 const PerftCase kCases[] = {
     {"StartPosition", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",

@@ -17,6 +17,15 @@ inline constexpr bool OPTIMISED_BUILD = false;
 // An optimised build without sanitizers: tests may use their full effort.
 inline constexpr bool FULL_EFFORT = OPTIMISED_BUILD && !SANITIZED_BUILD;
 
+// 32-bit x86 Linux builds run their tests under qemu-user here, several
+// times slower than native: bulk work that proves nothing new about 32-bit
+// arithmetic is cut there.
+#if defined(__linux__) && defined(__i386__)
+inline constexpr bool EMULATED_BUILD = true;
+#else
+inline constexpr bool EMULATED_BUILD = false;
+#endif
+
 // Picks the figure for this build.
 template <typename T>
 constexpr T ByEffort(T full, T reduced) {

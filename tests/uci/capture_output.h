@@ -8,6 +8,9 @@
 #endif
 #include <io.h>
 #include <windows.h>
+// windows.h defines these as empty macros; engine headers use them as names.
+#undef near
+#undef far
 #else
 #include <unistd.h>
 #endif

@@ -7,6 +7,9 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// windows.h defines these as empty macros; engine headers use them as names.
+#undef near
+#undef far
 #else
 #include <fcntl.h>
 #include <poll.h>
