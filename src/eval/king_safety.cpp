@@ -198,9 +198,15 @@ WITH_POPCOUNT i32 KingAttackWithPopcount(const cPosition& position, Colour c, i3
   return KingAttackBody(position, c, shelter, openFiles, maps);
 }
 
+// Apart, so that the choice between the two is a test and a jump.
+[[gnu::noinline]] i32 KingAttackPortable(const cPosition& position, Colour c, i32 shelter, u8 openFiles,
+                                         const AttackMaps& maps) {
+  return KingAttackBody(position, c, shelter, openFiles, maps);
+}
+
 }  // namespace
 
 i32 KingAttack(const cPosition& position, Colour c, i32 shelter, u8 openFiles, const AttackMaps& maps) {
   if (HAVE_POPCOUNT) return KingAttackWithPopcount(position, c, shelter, openFiles, maps);
-  return KingAttackBody(position, c, shelter, openFiles, maps);
+  return KingAttackPortable(position, c, shelter, openFiles, maps);
 }

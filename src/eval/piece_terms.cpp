@@ -330,12 +330,23 @@ WITH_POPCOUNT void PiecesOfBothSidesWithPopcount(const cPosition& position, cons
   PiecesOfBothSides(position, entry, maps, terms);
 }
 
+// Apart, so that the choice between the two is a test and a jump.
+[[gnu::noinline]] void PiecesOfOneSidePortable(const cPosition& position, Colour c, const PawnHashEntry& entry,
+                                               const AttackMaps& maps, ColourTerms& terms) {
+  PiecesOfOneSide(position, c, entry, maps, terms);
+}
+
+[[gnu::noinline]] void PiecesOfBothSidesPortable(const cPosition& position, const PawnHashEntry& entry,
+                                                 const AttackMaps& maps, ColourTerms& terms) {
+  PiecesOfBothSides(position, entry, maps, terms);
+}
+
 }  // namespace
 
 void EvaluatePieces(const cPosition& position, Colour c, const PawnHashEntry& entry, const AttackMaps& maps,
                     ColourTerms& terms) {
   if (HAVE_POPCOUNT) PiecesOfOneSideWithPopcount(position, c, entry, maps, terms);
-  else PiecesOfOneSide(position, c, entry, maps, terms);
+  else PiecesOfOneSidePortable(position, c, entry, maps, terms);
 }
 
 void EvaluatePieceBalance(const cPosition& position, Colour c, const PawnHashEntry& entry, ColourTerms& terms) {
@@ -349,5 +360,5 @@ void EvaluatePieceBalance(const cPosition& position, Colour c, const PawnHashEnt
 void EvaluateAllPieces(const cPosition& position, const PawnHashEntry& entry, const AttackMaps& maps,
                        ColourTerms& terms) {
   if (HAVE_POPCOUNT) PiecesOfBothSidesWithPopcount(position, entry, maps, terms);
-  else PiecesOfBothSides(position, entry, maps, terms);
+  else PiecesOfBothSidesPortable(position, entry, maps, terms);
 }
