@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 #include "board/types.h"
-#include "support/temp_directory.h"
+#include "../support/temp_directory.h"
 
 namespace ctgtest {
 

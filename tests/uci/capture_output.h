@@ -20,7 +20,7 @@
 #include <string>
 #include <system_error>
 
-#include "support/temp_directory.h"
+#include "../support/temp_directory.h"
 
 namespace capture_detail {
 

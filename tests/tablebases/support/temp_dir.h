@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/types.h"
-#include "support/temp_directory.h"
+#include "../../support/temp_directory.h"
 
 class TempDir : public testsupport::TempDirectory {
  public:
