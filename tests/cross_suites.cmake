@@ -7,7 +7,8 @@
 # counts and moves as the native build. Windows: the engine end to end
 # through pipes (the shared pipe tests and the Windows paths). 32-bit Linux
 # cannot start the 32-bit engine from a test (qemu-user runs one program),
-# so it has no end-to-end tests.
+# so it has no end-to-end tests; it probes generated tables in the process
+# instead (entry numbers, files found and read, compressed blocks decoded).
 set(VORNA_CROSS_TESTS_WINDOWS_platform platform/zeroed_memory_tests.cpp)
 set(VORNA_CROSS_TESTS_WINDOWS_board board/perft_test.cpp)
 set(VORNA_CROSS_TESTS_WINDOWS_search search/search_signature_test.cpp search/search_fixture.cpp)
@@ -15,3 +16,5 @@ set(VORNA_CROSS_TESTS_WINDOWS_uci uci/engine_pipe_test.cpp uci/engine_windows_pa
 set(VORNA_CROSS_TESTS_LINUX32_platform platform/zeroed_memory_tests.cpp)
 set(VORNA_CROSS_TESTS_LINUX32_board board/perft_test.cpp)
 set(VORNA_CROSS_TESTS_LINUX32_search search/search_signature_test.cpp search/search_fixture.cpp)
+set(VORNA_CROSS_TESTS_LINUX32_tablebases tablebases/index_examples_test.cpp tablebases/index_symmetry_test.cpp
+    tablebases/probe_tables_tests.cpp tablebases/decoder_roundtrip_tests.cpp)
