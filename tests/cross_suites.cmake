@@ -11,7 +11,8 @@
 # instead (entry numbers, files found and read, compressed blocks decoded).
 set(VORNA_CROSS_TESTS_WINDOWS_platform platform/zeroed_memory_tests.cpp)
 set(VORNA_CROSS_TESTS_WINDOWS_board board/perft_test.cpp)
-set(VORNA_CROSS_TESTS_WINDOWS_search search/search_signature_test.cpp search/search_fixture.cpp)
+set(VORNA_CROSS_TESTS_WINDOWS_search search/search_signature_test.cpp search/search_fixture.cpp
+    search/responsiveness_test.cpp)
 set(VORNA_CROSS_TESTS_WINDOWS_uci uci/engine_pipe_test.cpp uci/engine_windows_paths_test.cpp book/ctg_writer.cpp)
 set(VORNA_CROSS_TESTS_LINUX32_platform platform/zeroed_memory_tests.cpp)
 set(VORNA_CROSS_TESTS_LINUX32_board board/perft_test.cpp)
