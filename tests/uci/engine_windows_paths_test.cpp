@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,11 +60,18 @@ class WindowsPaths : public ::testing::Test {
     return seen;
   }
 
-  static bool FoundMate(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines)
-      if (line.rfind("info depth", 0) == 0 && line.find(" score mate ") != std::string::npos) return true;
-    return false;
+  // The mate distance of the last "info depth" line; 0 without a mate score.
+  static int MateIn(const std::vector<std::string>& lines) {
+    int mate = 0;
+    for (const std::string& line : lines) {
+      if (line.rfind("info depth", 0) != 0) continue;
+      const std::size_t at = line.find(" score mate ");
+      mate = at == std::string::npos ? 0 : std::atoi(line.c_str() + at + 12);
+    }
+    return mate;
   }
+  // White's mate in the tables (kings a1 and e5, the queen on b1).
+  static int KqkMateIn() { return tbtest::Solved().Table(tbtest::Extra::Queen).Value(0, 36, 1, WHITE); }
 
   static std::vector<std::string> MateSearch(const std::string& nalimovPath, const std::string& directory = "") {
     EngineProcess engine(directory);
@@ -102,12 +110,12 @@ TEST_F(WindowsPaths, NalimovPathFormsFindTheTables) {
   };
   for (const std::string& path : forms) {
     const std::vector<std::string> lines = MateSearch(path);
-    EXPECT_TRUE(FoundMate(lines)) << path << "\n" << (lines.empty() ? "" : lines.back());
+    EXPECT_EQ(MateIn(lines), KqkMateIn()) << path;
   }
 }
 
 TEST_F(WindowsPaths, WithoutTablesTheSearchFindsNoMate) {
-  EXPECT_FALSE(FoundMate(MateSearch("Q:\\absent tables")));
+  EXPECT_EQ(MateIn(MateSearch("Q:\\absent tables")), 0);
 }
 
 TEST_F(WindowsPaths, BookFileWithBackslashesAndASpaceAnswersFromTheBook) {
@@ -123,7 +131,7 @@ TEST_F(WindowsPaths, BookFileWithBackslashesAndASpaceAnswersFromTheBook) {
 // The defaults ./tb and ./book/vornabk.ctg are found beside the working
 // directory that the GUI starts the engine in.
 TEST_F(WindowsPaths, DefaultPathsAreFoundInTheWorkingDirectory) {
-  EXPECT_TRUE(FoundMate(MateSearch("", root->path())));
+  EXPECT_EQ(MateIn(MateSearch("", root->path())), KqkMateIn());
   EngineProcess engine(root->path());
   const std::vector<std::string> lines = Exchange(engine, {"position startpos", "go wtime 60000 btime 60000"});
   ASSERT_FALSE(lines.empty());
