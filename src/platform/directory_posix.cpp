@@ -1,3 +1,7 @@
+// 64-bit inode numbers in 32-bit builds too: without them readdir fails on
+// file systems with large ones.
+#define _FILE_OFFSET_BITS 64
+
 #include "platform/directory.h"
 
 #include <dirent.h>
@@ -14,10 +18,17 @@ DirectoryListing ListDirectory(const std::string& directory, std::vector<std::st
     // out of descriptors) may still hold what a caller looks for.
     return errno == ENOENT || errno == ENOTDIR ? DirectoryListing::MISSING : DirectoryListing::UNLISTABLE;
   }
-  while (const dirent* entry = ::readdir(dir)) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (!entry) break;
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     names.emplace_back(entry->d_name);
   }
+  // A listing cut short by an error is no proof that a name is absent.
+  const bool complete = errno == 0;
   ::closedir(dir);
-  return DirectoryListing::LISTED;
+  if (complete) return DirectoryListing::LISTED;
+  names.clear();
+  return DirectoryListing::UNLISTABLE;
 }
