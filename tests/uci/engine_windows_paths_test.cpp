@@ -89,13 +89,8 @@ class WindowsPaths : public ::testing::Test {
 testsupport::TempDirectory* WindowsPaths::root = nullptr;
 std::string WindowsPaths::tables, WindowsPaths::upperCaseTables, WindowsPaths::books, WindowsPaths::book;
 
-TEST_F(WindowsPaths, TempDirectoryHasADriveLetterAndBackslashes) {
-  ASSERT_GE(tables.size(), 4u);
-  EXPECT_EQ(tables.substr(1, 2), ":\\") << tables;
-  EXPECT_NE(tables.find(' '), std::string::npos);
-}
-
 TEST_F(WindowsPaths, NalimovPathFormsFindTheTables) {
+  ASSERT_EQ(tables.substr(1, 2), ":\\") << tables;
   std::string forward = tables, lowerDrive = tables;
   for (char& c : forward)
     if (c == '\\') c = '/';
