@@ -199,7 +199,6 @@ void AddRootMove(cPosition& position, SearchStackEntry* stack, MoveCode move, Ro
   stack[1].evalDone = false;
   MoveUndo undo;
   MakeMove(position, move, undo);
-  threadCounters[0].qsearchNodes = 0;
   const i32 q = Quiescence(position, stack, 1, -SCORE_INFINITE, SCORE_INFINITE, 0, false, 0, 0);
   entry.quiescenceScore = -q;
   entry.score = -SCORE_INFINITE;

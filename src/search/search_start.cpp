@@ -19,6 +19,8 @@ void ResetSearch() {
   progress.mateIterations = 0;
   for (ThreadCounters& counters : threadCounters) {
     counters.nodes.store(0, std::memory_order_relaxed);
+    // Counted on over the quiescence searches of all root moves, from 0 in
+    // every search (not from where the last one left it).
     counters.qsearchNodes = 0;
   }
   progress.pollCounter = 0;
