@@ -47,6 +47,13 @@ void UpdateKillersHistory(SearchStackEntry* stack, int ply, MoveCode move, Colou
 void CountGoodMove(const cPosition& position, MoveCode move) { Increment(CounterOf(position, move).good); }
 void CountBadMove(const cPosition& position, MoveCode move) { Increment(CounterOf(position, move).bad); }
 
+void CountCutOff(const cPosition& position, MoveCode best, const MoveCode* tried, int triedCount) {
+  if (best == MOVE_NONE || !IsQuietMove(best)) return;
+  CountGoodMove(position, best);
+  for (int i = 0; i + 1 < triedCount; ++i)
+    if (IsQuietMove(tried[i])) CountBadMove(position, tried[i]);
+}
+
 i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 alpha, i32 beta, i32 depth,
                     bool followPv, bool nullAllowed, int thread) {
   SearchStackEntry& e = stack[ply];
@@ -279,11 +286,7 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
   const MoveCode best = e.pv[ply];
   if (bestScore >= beta) {
     theHash.Store(position, bestScore, depth, best, BOUND_LOWER, mateThreat);
-    if (best != MOVE_NONE && IsQuietMove(best)) {
-      CountGoodMove(position, best);
-      for (int i = 0; i < triedCount; ++i)
-        if (triedMoves[i] != best && IsQuietMove(triedMoves[i])) CountBadMove(position, triedMoves[i]);
-    }
+    CountCutOff(position, best, triedMoves, triedCount);
     return alpha;
   }
   if (alpha == nodeAlpha) {
