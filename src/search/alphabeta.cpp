@@ -167,8 +167,7 @@ i32 AlphaBetaSearch(cPosition& position, SearchStackEntry* stack, int ply, i32 a
   } else {
     end = GenerateMoves(position, e.moves);
     SetChildMoves(stack, ply, end);
-    if (firstMove != MOVE_NONE && firstMove != MOVE_NULL && position.pieceCount[WHITE][QUEEN] <= 1 &&
-        position.pieceCount[BLACK][QUEEN] <= 1)
+    if (firstMove != MOVE_NONE && firstMove != MOVE_NULL)
       firstEntry = OrderMovesFirstApart(position, stack, ply, firstMove);
     else
       OrderMoves(position, stack, ply, firstMove);

@@ -1,6 +1,7 @@
 #include "search/order.h"
 
 #include "board/exchange.h"
+#include "board/line_sets.h"
 
 std::atomic<u32> historyTable[2][4096];
 ButterflyCounter butterflyCounters[14][64];
@@ -25,6 +26,30 @@ static_assert(HistoryIndexIsSquare64Pair());
 
 i32 Exchange(const cPosition& position, MoveCode move) {
   return EvaluateExchange(position, MoveFrom(move), MoveTo(move));
+}
+
+// Whether the move's exchange value may depend on the order of the piece
+// lists. The exchange reads a list only to order two or more men of one
+// code that stand on a line (or a knight's jump) to the target, the mover
+// apart; everything else it takes from the board. A search below the node
+// leaves the board as it was but not the lists: an unmade capture puts the
+// piece back at the head of its list, and castling rebuilds them.
+bool DependsOnListOrder(const cPosition& position, MoveCode move) {
+  const int to = ToSquare64(MoveTo(move));
+  const SquareSet others = ~SquareBit(MoveFrom(move));
+  const SquareSet diagonals = lineSets[0][to] & others;
+  const SquareSet straights = lineSets[1][to] & others;
+  const SquareSet knights = knightTargets[to] & others;
+  const u64* sets = position.pieceSets;
+  SquareSet pairs = 0;
+  for (const int base : {WHITE * 8, BLACK * 8}) {
+    const SquareSet n = sets[base + KNIGHT] & knights;
+    const SquareSet b = sets[base + BISHOP] & diagonals;
+    const SquareSet r = sets[base + ROOK] & straights;
+    const SquareSet q = sets[base + QUEEN] & (diagonals | straights);
+    pairs |= (n & (n - 1)) | (b & (b - 1)) | (r & (r - 1)) | (q & (q - 1));
+  }
+  return pairs != 0;
 }
 
 }  // namespace
@@ -59,7 +84,8 @@ void AddHistory(Colour colour, MoveCode move, i32 depth) {
 namespace {
 
 // The keys of OrderMoves; with `defer`, captures that are not recaptures of
-// the last move's piece keep KEY_PENDING. Returns the first entry with the
+// the last move's piece keep KEY_PENDING when their exchange value cannot
+// change with the order of the piece lists. Returns the first entry with the
 // first move's bits.
 template <bool defer>
 MoveEntry* FillKeys(const cPosition& position, SearchStackEntry* stack, int ply, MoveCode first) {
@@ -97,7 +123,7 @@ MoveEntry* FillKeys(const cPosition& position, SearchStackEntry* stack, int ply,
     } else if (MovePromotion(m) == QUEEN && Exchange(position, m) >= 0) {
       key = KEY_WINNING_CAPTURE + captured;
     } else if (captured != 0) {
-      if (defer && MoveTo(m) != lastTo) {
+      if (defer && MoveTo(m) != lastTo && !DependsOnListOrder(position, m)) {
         key = KEY_PENDING;
       } else {
         i32 s = Exchange(position, m);

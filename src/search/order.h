@@ -42,11 +42,11 @@ void AddHistory(Colour colour, MoveCode move, i32 depth);
 void OrderMoves(const cPosition& position, SearchStackEntry* stack, int ply, MoveCode first);
 // The same, except that when `first` is in the list the exchange keys of the
 // captures that cannot set the recapture flag are left KEY_PENDING, for
-// FinishCaptureKeys once the first move has not cut off. Returns the entry
-// that the pick would take first (the earliest with the first move's bits),
-// or nullptr, and then every key is final. Only for a position with at most
-// one queen per side: then no exchange result depends on piece-list order,
-// which the first move's search may change.
+// FinishCaptureKeys once the first move has not cut off, where their values
+// depend on the board alone: the first move's search leaves the board as it
+// was but may change the order of the piece lists. Returns the entry that
+// the pick would take first (the earliest with the first move's bits), or
+// nullptr, and then every key is final.
 MoveEntry* OrderMovesFirstApart(const cPosition& position, SearchStackEntry* stack, int ply, MoveCode first);
 // The exchange keys left pending in [begin, end).
 void FinishCaptureKeys(const cPosition& position, MoveEntry* begin, MoveEntry* end);

@@ -2,7 +2,7 @@
 // random games from the bench positions, OrderMovesFirstApart finds the entry
 // that the pick takes first, sets the recapture flag as OrderMoves does, and
 // once FinishCaptureKeys has run, after the first move's search has reordered
-// the piece lists, every key equals OrderMoves' own.
+// the piece lists, every key equals OrderMoves' own at ordering time.
 #include <memory>
 #include <random>
 #include <vector>
@@ -19,20 +19,35 @@ namespace {
 
 using FirstMoveOrderTest = SearchTest;
 
-bool AtMostOneQueenEach(const cPosition& position) {
-  return position.pieceCount[WHITE][QUEEN] <= 1 && position.pieceCount[BLACK][QUEEN] <= 1;
+// Links the men of `code` in the given order (the squares it holds).
+void SetListOrder(cPosition& position, int code, const std::vector<int>& squares) {
+  PieceLink* links = position.pieceLinks;
+  int after = position.next(ListHead(code));
+  while (after < 120) after = position.next(after);
+  int previous = ListHead(code);
+  for (int square : squares) {
+    links[previous].next = static_cast<u8>(square);
+    links[square].prev = static_cast<u8>(previous);
+    previous = square;
+  }
+  links[previous].next = static_cast<u8>(after);
+  links[after].prev = static_cast<u8>(previous);
 }
 
-// Makes and unmakes every capture: each captured piece comes back at the
-// front of its piece list, as after a search below the node.
-void ReorderPieceLists(cPosition& position) {
-  MoveEntry list[MAX_MOVES];
-  MoveEntry* end = GenerateMoves(position, list);
-  for (MoveEntry* m = list; m < end; ++m) {
-    if (MoveCaptured(m->move) == 0) continue;
-    MoveUndo undo;
-    MakeMove(position, m->move, undo);
-    UnmakeMove(position, m->move, undo);
+std::vector<int> ListOrder(const cPosition& position, int code) {
+  std::vector<int> squares;
+  for (int s = position.next(ListHead(code)); s < 120; s = position.next(s)) squares.push_back(s);
+  return squares;
+}
+
+// Every list turned around, so that any two men of one code change places,
+// as a search below the node may leave them (an unmade capture puts the man
+// back at the head of its list; castling rebuilds the lists).
+void ReversePieceLists(cPosition& position) {
+  for (int code = 1; code <= 14; ++code) {
+    if ((code & 7) == 0 || (code & 7) == 7) continue;
+    std::vector<int> squares = ListOrder(position, code);
+    SetListOrder(position, code, std::vector<int>(squares.rbegin(), squares.rend()));
   }
 }
 
@@ -97,7 +112,7 @@ TEST_F(FirstMoveOrderTest, SameKeysFlagAndFirstPickAsOrderMoves) {
   int staged = 0, finished = 0;
   for (GamePosition& game : RandomGamePositions(7, 40)) {
     cPosition& position = game.position;
-    if (position.checkerCount != 0 || !AtMostOneQueenEach(position)) continue;
+    if (position.checkerCount != 0) continue;
     SearchStackEntry* s = stack->entries;
     const int count = SetUpNode(*stack, game, random, 4);
     if (count == 0) continue;
@@ -132,7 +147,7 @@ TEST_F(FirstMoveOrderTest, SameKeysFlagAndFirstPickAsOrderMoves) {
         EXPECT_EQ(firstEntry, pickedFrom);
         EXPECT_EQ(firstEntry->sortKey, KEY_FIRST_MOVE);
         const cPosition before = position;
-        ReorderPieceLists(position);
+        ReversePieceLists(position);
         FinishCaptureKeys(position, begin, end);
         position = before;
         ++finished;
@@ -188,22 +203,58 @@ TEST_F(FirstMoveOrderTest, OrderMovesKeysFollowTheRules) {
   ClearHistory();
 }
 
-// What the deferred keys rely on: with at most one queen a side, no exchange
-// result depends on the order of the piece lists.
-TEST_F(FirstMoveOrderTest, ExchangeDoesNotDependOnPieceListOrderWithOneQueenEach) {
-  int compared = 0;
-  for (GamePosition& game : RandomGamePositions(11, 60)) {
-    cPosition& position = game.position;
-    if (!AtMostOneQueenEach(position)) continue;
-    MoveEntry list[MAX_MOVES];
-    MoveEntry* end = GenerateMoves(position, list);
-    std::vector<i32> values;
-    for (MoveEntry* m = list; m < end; ++m) values.push_back(EvaluateExchange(position, MoveFrom(m->move), MoveTo(m->move)));
-    ReorderPieceLists(position);
-    for (MoveEntry* m = list; m < end; ++m, ++compared)
-      ASSERT_EQ(EvaluateExchange(position, MoveFrom(m->move), MoveTo(m->move)), values[m - list]);
+// Nf3xd4 takes a knight that a bishop defends; after the bishop is taken
+// the rooks of both sides and the black queen come in, and which white rook
+// goes first decides which black piece joins behind it: the rook from h4
+// behind Rf4, the queen from d1 behind Rd2. The key is the one of the list
+// order at ordering time, whatever the first move's search leaves.
+const char* const ROOK_ORDER_DECIDES = "k7/b7/8/8/3n1R1r/5N2/K2R4/3q4 w - - 0 1";
+
+struct RookOrderCase {
+  const char* name;
+  std::vector<const char*> rooksAtOrdering;
+  std::vector<const char*> rooksAfterFirstMove;
+  i32 exchange;
+};
+
+TEST_F(FirstMoveOrderTest, CaptureKeyFollowsThePieceListOrderAtOrdering) {
+  const RookOrderCase cases[] = {
+      {"rooks f4, d2", {"f4", "d2"}, {"d2", "f4"}, 0},
+      {"rooks d2, f4", {"d2", "f4"}, {"f4", "d2"}, 512},
+  };
+  auto stack = std::make_unique<SearchStack>();
+  for (const RookOrderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    cPosition position = LoadFen(ROOK_ORDER_DECIDES);
+    auto squares = [](const std::vector<const char*>& names) {
+      std::vector<int> result;
+      for (const char* name : names) result.push_back((name[1] - '1') * 16 + (name[0] - 'a'));
+      return result;
+    };
+    const MoveCode capture = ParseMove("f3d4");
+    const MoveCode first = ParseMove("a2b1") & 0x1FFFF;   // a table move
+    SetListOrder(position, WHITE_ROOK, squares(c.rooksAtOrdering));
+    EXPECT_EQ(EvaluateExchange(position, MoveFrom(capture), MoveTo(capture)), c.exchange);
+
+    ClearSearchStack(*stack);
+    SearchStackEntry* s = stack->entries;
+    MoveEntry* begin = s[2].moves;
+    MoveEntry* end = GenerateMoves(position, begin);
+    SetChildMoves(s, 2, end);
+    auto keyOf = [&](MoveCode move) {
+      for (MoveEntry* entry = begin; entry < end; ++entry)
+        if (entry->move == move) return entry->sortKey;
+      ADD_FAILURE() << "not generated";
+      return 0;
+    };
+    OrderMoves(position, s, 2, first);
+    EXPECT_EQ(keyOf(capture), KEY_CAPTURE + c.exchange);
+
+    ASSERT_NE(OrderMovesFirstApart(position, s, 2, first), nullptr);
+    SetListOrder(position, WHITE_ROOK, squares(c.rooksAfterFirstMove));
+    FinishCaptureKeys(position, begin, end);
+    EXPECT_EQ(keyOf(capture), KEY_CAPTURE + c.exchange);
   }
-  EXPECT_GT(compared, 10000);
 }
 
 }  // namespace
