@@ -1,14 +1,8 @@
 #include "platform/directory.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <cstring>
+
+#include "platform/windows_api.h"
 
 // A bare drive ("C:") is taken for the drive's root: it lists as "C:\*" and
 // gets a separator before a name. The system would read "C:name" against a

@@ -1,12 +1,6 @@
 #include "platform/drives.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 
 void DriveCheck::StartScan() {
   present_ = static_cast<std::uint32_t>(::GetLogicalDrives());

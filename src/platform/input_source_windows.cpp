@@ -1,13 +1,6 @@
 #include "platform/input_source.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <io.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +8,8 @@
 #include <deque>
 #include <new>
 #include <string>
+
+#include "platform/windows_api.h"
 
 namespace {
 

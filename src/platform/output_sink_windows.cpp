@@ -1,12 +1,6 @@
 #include "platform/output_sink.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 
 // Straight to the handle, past the C runtime's text mode: the bytes go out
 // exactly as on every other system, LF line ends included. The handle is

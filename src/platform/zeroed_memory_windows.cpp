@@ -1,18 +1,13 @@
 #include "platform/zeroed_memory.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#include <psapi.h>
-
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#include "platform/windows_api.h"
+// After <windows.h>, which it needs.
+#include <psapi.h>
 
 #include "platform/fatal_error.h"
 
