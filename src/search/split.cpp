@@ -112,26 +112,16 @@ void CopyNodePosition(cPosition& to, const cPosition& from) {
 //   node reach two plies down (a node's parent and grandparent: last move,
 //   extensions, killers);
 // - the node's own entry as it was at the split;
-// - the two entries above it clean but for the owner's killers there
-//   (gathered by the moves the owner searched before the split, as the
-//   node's later moves find them in one thread), the child lists in the
-//   copy's own buffer. The entries further up need nothing: every node
-//   clears the killers two plies below it and writes the rest of an entry
-//   before it is read.
+// - the entries above it clean, the child lists in the copy's own buffer.
+//   Only the two above it need clearing: every node clears the killers two
+//   plies below it and writes the rest of an entry before it is read.
 void CopyNode(const SplitPoint& sp, SplitCopy& copy) {
   CopyNodePosition(copy.position, *sp.ownerPosition);
   SearchStackEntry* entries = copy.stack.entries;
   entries[0] = sp.masterStack[0];
   if (sp.ply >= 2) entries[sp.ply - 1] = sp.masterStack[sp.ply - 1];
   entries[sp.ply] = sp.nodeEntry;
-  for (int ply = sp.ply + 1; ply <= sp.ply + 2 && ply < STACK_SIZE; ++ply) {
-    SearchStackEntry& e = entries[ply];
-    const SearchStackEntry& owners = sp.masterStack[ply];
-    CleanEntry(e, ply);
-    e.killer1 = owners.killer1;
-    e.killer2 = owners.killer2;
-    e.mateKiller = owners.mateKiller;
-  }
+  for (int ply = sp.ply + 1; ply <= sp.ply + 2 && ply < STACK_SIZE; ++ply) CleanEntry(entries[ply], ply);
   entries[sp.ply + 1].moves = copy.stack.moveBuffer;
   entries[sp.ply + 1].movesLimit = copy.stack.moveBuffer + MOVE_BUFFER_SIZE;
 }
