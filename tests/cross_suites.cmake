@@ -13,13 +13,14 @@
 # instead (entry numbers, files found and read, compressed blocks decoded).
 set(VORNA_CROSS_TESTS_WINDOWS_platform platform/file_test.cpp platform/directory_test.cpp
     platform/input_pipe_test.cpp platform/input_reader_test.cpp platform/zeroed_memory_tests.cpp
-    platform/zeroed_memory_layout_test.cpp platform/prefault_tests.cpp)
+    platform/zeroed_memory_layout_test.cpp platform/prefault_tests.cpp platform/address_range_test.cpp)
 set(VORNA_CROSS_TESTS_WINDOWS_board board/perft_test.cpp)
 set(VORNA_CROSS_TESTS_WINDOWS_search search/search_signature_test.cpp search/search_fixture.cpp
     search/responsiveness_test.cpp)
-set(VORNA_CROSS_TESTS_WINDOWS_uci uci/engine_pipe_test.cpp uci/engine_windows_paths_test.cpp book/ctg_writer.cpp)
+set(VORNA_CROSS_TESTS_WINDOWS_uci uci/engine_pipe_test.cpp uci/engine_windows_paths_test.cpp
+    uci/engine_address_space_test.cpp book/ctg_writer.cpp)
 set(VORNA_CROSS_TESTS_LINUX32_platform platform/file_test.cpp platform/directory_test.cpp
-    platform/zeroed_memory_tests.cpp platform/zeroed_memory_layout_test.cpp)
+    platform/zeroed_memory_tests.cpp platform/zeroed_memory_layout_test.cpp platform/address_range_test.cpp)
 set(VORNA_CROSS_TESTS_LINUX32_board board/perft_test.cpp)
 set(VORNA_CROSS_TESTS_LINUX32_search search/search_signature_test.cpp search/search_fixture.cpp)
 set(VORNA_CROSS_TESTS_LINUX32_tablebases tablebases/index_examples_test.cpp tablebases/index_symmetry_test.cpp

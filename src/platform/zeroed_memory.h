@@ -6,6 +6,11 @@
 // Zeroed memory of bytes bytes, or null when out of memory. From 2 MB on it
 // is aligned to 2 MB, ready for PreferHugePages.
 void* AllocateZeroed(std::size_t bytes);
+// The same for the transposition table, the one table large enough and
+// probed at random enough to pay for large pages: on Windows it takes them
+// at once where the user may lock memory in RAM (they are committed whole);
+// elsewhere as AllocateZeroed.
+void* AllocateZeroedLargePages(std::size_t bytes);
 // Asks for 2 MB pages (fewer translation misses in tables probed at random);
 // only a wish, fine when refused. A huge page is zeroed whole at its first
 // touch, so a table asks once a short first search has gone by.

@@ -43,6 +43,9 @@ void* AllocateZeroed(std::size_t bytes) {
   return aligned;
 }
 
+// Huge pages come later, when PreferHugePages asks for them.
+void* AllocateZeroedLargePages(std::size_t bytes) { return AllocateZeroed(bytes); }
+
 void PreferHugePages(void* memory, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
   if (memory && WantsHugePages(bytes)) ::madvise(memory, bytes, MADV_HUGEPAGE);

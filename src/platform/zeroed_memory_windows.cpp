@@ -9,7 +9,7 @@
 // After <windows.h>, which it needs.
 #include <psapi.h>
 
-#include "platform/fatal_error.h"
+#include "platform/address_range.h"
 
 namespace {
 
@@ -70,15 +70,13 @@ void* AllocateLarge(std::size_t bytes) {
 // Whether [memory, memory + bytes) lies in a large-page block; the block is
 // taken off the list when forget is set.
 bool InLargeBlock(void* memory, std::size_t bytes, bool forget) {
-  const char* start = static_cast<const char*>(memory);
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(memory);
   bool found = false;
   ::AcquireSRWLockExclusive(&largeLock);
   if (largeBlocks) {
     for (std::size_t i = 0; i < largeBlocks->size(); ++i) {
       const LargeBlock& block = (*largeBlocks)[i];
-      if (start < block.start || start - block.start > static_cast<std::ptrdiff_t>(block.bytes) ||
-          bytes > block.bytes - static_cast<std::size_t>(start - block.start))
-        continue;
+      if (!RangeWithin(start, bytes, reinterpret_cast<std::uintptr_t>(block.start), block.bytes)) continue;
       found = true;
       if (forget) largeBlocks->erase(largeBlocks->begin() + static_cast<std::ptrdiff_t>(i));
       break;
@@ -88,15 +86,29 @@ bool InLargeBlock(void* memory, std::size_t bytes, bool forget) {
   return found;
 }
 
-// Address space one alignment unit larger is reserved and only the aligned
-// part committed; FreeZeroed finds the reservation again by VirtualQuery.
+char* AlignUp(char* address) {
+  const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(address);
+  return address + (ALIGNMENT - value % ALIGNMENT) % ALIGNMENT;
+}
+
+// From 2 MB on, aligned to 2 MB and holding no more address space than it
+// uses (a 32-bit process has little of it): a reservation one alignment
+// unit larger shows where an aligned block fits; it is released and the
+// block alone taken there. Another thread may take the gap in between, so
+// a few tries, then the larger reservation is kept (FreeZeroed finds its
+// start by VirtualQuery).
 void* AllocatePlain(std::size_t bytes) {
   if (bytes < ALIGNMENT) return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (bytes > SIZE_MAX - ALIGNMENT) return nullptr;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    char* raw = static_cast<char*>(::VirtualAlloc(nullptr, bytes + ALIGNMENT, MEM_RESERVE, PAGE_NOACCESS));
+    if (!raw) return nullptr;
+    ::VirtualFree(raw, 0, MEM_RELEASE);
+    if (void* memory = ::VirtualAlloc(AlignUp(raw), bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)) return memory;
+  }
   char* raw = static_cast<char*>(::VirtualAlloc(nullptr, bytes + ALIGNMENT, MEM_RESERVE, PAGE_NOACCESS));
   if (!raw) return nullptr;
-  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(raw);
-  char* aligned = raw + (ALIGNMENT - address % ALIGNMENT) % ALIGNMENT;
+  char* aligned = AlignUp(raw);
   if (!::VirtualAlloc(aligned, bytes, MEM_COMMIT, PAGE_READWRITE)) {
     ::VirtualFree(raw, 0, MEM_RELEASE);
     return nullptr;
@@ -104,23 +116,18 @@ void* AllocatePlain(std::size_t bytes) {
   return aligned;
 }
 
-// Decommitted pages come back as fresh zero pages at their next touch.
-void DropPages(char* start, std::size_t bytes) {
-  if (!::VirtualFree(start, bytes, MEM_DECOMMIT)) {
-    std::memset(start, 0, bytes);
-    return;
-  }
-  // The commit charge was the table's a moment ago; losing it now to
-  // another process would leave the table unusable.
-  for (int attempt = 0; !::VirtualAlloc(start, bytes, MEM_COMMIT, PAGE_READWRITE); ++attempt) {
-    if (attempt == 100) FatalError("Out of memory while clearing a table");
-    ::Sleep(10);
-  }
+// Pages out of the working set are cleared in place too: decommitted, they
+// would come back as fresh zero pages, but the commit charge given back
+// with them might not come back, and the table would be lost. Their
+// contents are declared worthless first, so that pages in the paging file
+// are not read back only to be overwritten.
+void ClearOutside(char* start, std::size_t bytes) {
+  ::VirtualAlloc(start, bytes, MEM_RESET, PAGE_READWRITE);
+  std::memset(start, 0, bytes);
 }
 
-// Whole pages: those in the working set are zeroed where they are (a
-// dropped page would cost a fault and a zeroed page at the next search's
-// first touch), the others dropped.
+// Whole pages: those in the working set are zeroed where they are, the
+// others once their contents are dropped.
 void ClearPages(char* start, std::size_t bytes) {
   constexpr std::size_t WINDOW_PAGES = 1024;
   PSAPI_WORKING_SET_EX_INFORMATION pages[WINDOW_PAGES];
@@ -131,7 +138,7 @@ void ClearPages(char* start, std::size_t bytes) {
     const std::size_t count = length / PAGE;
     for (std::size_t i = 0; i < count; ++i) pages[i].VirtualAddress = window + i * PAGE;
     if (!::QueryWorkingSetEx(process, pages, static_cast<DWORD>(count * sizeof pages[0]))) {
-      DropPages(window, length);
+      ClearOutside(window, length);
       continue;
     }
     for (std::size_t first = 0; first < count;) {
@@ -141,7 +148,7 @@ void ClearPages(char* start, std::size_t bytes) {
       if (resident)
         std::memset(window + first * PAGE, 0, (end - first) * PAGE);
       else
-        DropPages(window + first * PAGE, (end - first) * PAGE);
+        ClearOutside(window + first * PAGE, (end - first) * PAGE);
       first = end;
     }
   }
@@ -149,13 +156,15 @@ void ClearPages(char* start, std::size_t bytes) {
 
 }  // namespace
 
-void* AllocateZeroed(std::size_t bytes) {
+void* AllocateZeroed(std::size_t bytes) { return AllocatePlain(bytes == 0 ? 1 : bytes); }
+
+void* AllocateZeroedLargePages(std::size_t bytes) {
   if (bytes == 0) bytes = 1;
   if (void* memory = AllocateLarge(bytes)) return memory;
   return AllocatePlain(bytes);
 }
 
-// Large pages are taken at allocation when the system grants them at all.
+// Large pages are taken at allocation, by the one table that asks for them.
 void PreferHugePages(void*, std::size_t) {}
 
 void FreeZeroed(void* memory, std::size_t bytes) {

@@ -63,8 +63,8 @@ class EngineProcess {
   void CloseInput();
   void CloseOutput();
 
-  // The next line without its line end ("\n"; a "\r" before it stays); false
-  // at end of output or after the wait bound.
+  // The next line without its line end (LF, or CR LF as Windows programs
+  // end lines); false at end of output or after the wait bound.
   bool ReadLine(std::string& line, int waitMs = WAIT_MS) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
@@ -72,6 +72,9 @@ class EngineProcess {
       if (end != std::string::npos) {
         line = pending.substr(0, end);
         pending.erase(0, end + 1);
+        const bool crLf = !line.empty() && line.back() == '\r';
+        if (crLf) line.pop_back();
+        ++(crLf ? crLfLines : lfLines);
         return true;
       }
       if (eof) return false;
@@ -92,7 +95,7 @@ class EngineProcess {
     return false;
   }
 
-  // Everything up to the end of output, as raw bytes.
+  // Everything up to the end of output, each line ended by LF.
   std::string ReadAll() {
     std::string all, line;
     while (ReadLine(line)) all += line + "\n";
@@ -105,6 +108,15 @@ class EngineProcess {
   // 1000 + signal number when killed by one, -1 when the process did not end
   // within the wait bound (it is then killed).
   int WaitForExit(int waitMs = WAIT_MS);
+
+  // Lines read so far that ended in CR LF, and in a bare LF.
+  int crLfLines = 0;
+  int lfLines = 0;
+
+#ifdef _WIN32
+  // The child's process handle (null when it did not start or has ended).
+  HANDLE NativeHandle() const { return process; }
+#endif
 
  private:
   void Start(const std::string& workingDirectory);
