@@ -25,6 +25,8 @@ u32 UnpackAge(u32 packed) { return (packed >> AGE_SHIFT) & 0xFF; }
 
 }  // namespace
 
+const TableMemory SYSTEM_TABLE_MEMORY{AllocateZeroedLargePages, FreeZeroed};
+
 cHash::~cHash() { Release(); }
 
 u32 cHash::BucketCountFor(u32 megabytes) {
@@ -117,26 +119,29 @@ bool cHash::Resize(u32 megabytes) {
   }
   // Zeroed by the system: every entry starts as the empty slot, and a page
   // costs nothing until the search first stores into it.
-  void* fresh = AllocateZeroed(std::size_t{count} * sizeof(HashBucket));
+  void* fresh = memory.allocate(std::size_t{count} * sizeof(HashBucket));
   u32 freshCount = count;
-  if (!fresh) {
-    // A 32-bit address space may hold a large table only without the old
-    // one, or not at all: then the largest that fits, by halves.
-    Release();
-    while (!fresh && freshCount > BucketCountFor(0)) {
-      freshCount /= 2;
-      fresh = AllocateZeroed(std::size_t{freshCount} * sizeof(HashBucket));
-    }
-    if (!fresh) freshCount = 0;   // searches then run without a table
-  } else {
-    Release();
+  // A 32-bit address space may hold a large table only without the old
+  // one, or not at all: then the same size alone, then the largest that
+  // fits, by halves.
+  Release();
+  if (!fresh) fresh = memory.allocate(std::size_t{count} * sizeof(HashBucket));
+  while (!fresh && freshCount > BucketCountFor(0)) {
+    freshCount /= 2;
+    fresh = memory.allocate(std::size_t{freshCount} * sizeof(HashBucket));
   }
+  if (!fresh) freshCount = 0;   // searches then run without a table
   table = static_cast<HashBucket*>(fresh);
   bucketCount = freshCount;
   askedCount = count;
   hugePagesAsked = false;
   ResetStoreCount();
   return freshCount == count;
+}
+
+void cHash::UseMemory(const TableMemory& source) {
+  Release();
+  memory = source;
 }
 
 void cHash::NewSearch() {
@@ -150,7 +155,7 @@ void cHash::Clear() {
 }
 
 void cHash::Release() {
-  FreeZeroed(table, std::size_t{bucketCount} * sizeof(HashBucket));
+  memory.free(table, std::size_t{bucketCount} * sizeof(HashBucket));
   table = nullptr;
   bucketCount = 0;
 }

@@ -36,6 +36,14 @@ struct HashRecord {
   i32 depth;
 };
 
+// Where the table's memory comes from: zeroed pages of the system (large
+// ones where granted); tests give a smaller budget.
+struct TableMemory {
+  void* (*allocate)(std::size_t bytes);
+  void (*free)(void* memory, std::size_t bytes);
+};
+extern const TableMemory SYSTEM_TABLE_MEMORY;
+
 class cHash {
  public:
   virtual ~cHash();
@@ -53,9 +61,12 @@ class cHash {
   }
   // Sizes the table; keeps it when the bucket count stays (and from then on
   // asks for huge pages). Allocates the new table before dropping the old
-  // one. When the size cannot be had, the largest table that fits by halves
-  // (none at worst) serves until another size is asked for: false then.
+  // one. When the size cannot be had even once the old table is gone, the
+  // largest table that fits by halves (none at worst) serves until another
+  // size is asked for: false then.
   bool Resize(u32 megabytes);
+  // Drops the table and takes later ones from source.
+  void UseMemory(const TableMemory& source);
   void NewSearch();
   void Clear();
   void Release();
@@ -78,6 +89,7 @@ class cHash {
   u32 askedCount = 0;   // the bucket count of the last size asked for
   bool hugePagesAsked = false;
   u8 age = 0;
+  TableMemory memory = SYSTEM_TABLE_MEMORY;
   // New entries stored in this search, counted per search thread in lines
   // of their own: one shared counter beside the table pointer stalled every
   // probe and store of all threads.

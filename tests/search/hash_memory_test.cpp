@@ -6,9 +6,58 @@
 #include <unistd.h>
 
 #include "common/effort.h"
+#include "platform/zeroed_memory.h"
 #include "search/hash.h"
 
 namespace {
+
+// Memory that runs out above a budget, as an address space does.
+struct Budget {
+  static inline std::size_t limit = 0;
+  static inline std::size_t held = 0;
+  static void* Allocate(std::size_t bytes) {
+    if (held + bytes > limit) return nullptr;
+    void* memory = AllocateZeroed(bytes);
+    if (memory) held += bytes;
+    return memory;
+  }
+  static void Free(void* memory, std::size_t bytes) {
+    if (!memory) return;
+    FreeZeroed(memory, bytes);
+    held -= bytes;
+  }
+};
+
+// Budget in MB, the size first asked for, then the size asked next: the
+// table that size gets.
+struct BudgetCase {
+  u64 budgetMb;
+  u32 firstMb, nextMb, gotMb;
+};
+
+class HashBudget : public ::testing::TestWithParam<BudgetCase> {};
+
+TEST_P(HashBudget, TheSizeAskedForIsTriedAgainOnceTheOldTableIsGone) {
+  const BudgetCase c = GetParam();
+  Budget::limit = c.budgetMb << 20;
+  Budget::held = 0;
+  {
+    cHash table;
+    table.UseMemory({Budget::Allocate, Budget::Free});
+    ASSERT_TRUE(table.Resize(c.firstMb));
+    EXPECT_EQ(table.Resize(c.nextMb), c.gotMb == c.nextMb);
+    EXPECT_EQ(table.BucketCount(), c.gotMb == 0 ? 0u : cHash::BucketCountFor(c.gotMb));
+    EXPECT_EQ(Budget::held, std::size_t{table.BucketCount()} * sizeof(HashBucket));
+  }
+  EXPECT_EQ(Budget::held, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HashBudget,
+                         ::testing::Values(BudgetCase{70, 16, 64, 64},    // fits alone, not beside the old table
+                                           BudgetCase{120, 16, 64, 64},   // fits beside it
+                                           BudgetCase{40, 16, 64, 32},    // only half fits
+                                           BudgetCase{20, 16, 64, 16},
+                                           BudgetCase{40, 16, 4, 4}));
 
 // Runs body in a child whose address space is capped at limitMb; the
 // child's exit status (0 when every check held).
