@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -51,11 +52,22 @@ void ExpectResponsive(EngineProcess& engine) {
   EXPECT_EQ(line, "readyok");
 }
 
-TEST(EnginePipe, UciTranscriptByteForByteThenQuitExitsZero) {
+// Line ends follow the system, as in a C program's text-mode output: CR LF
+// on Windows, LF elsewhere.
+#ifdef _WIN32
+constexpr bool CR_LF_LINE_ENDS = true;
+#else
+constexpr bool CR_LF_LINE_ENDS = false;
+#endif
+
+TEST(EnginePipe, UciTranscriptExactlyThenQuitExitsZero) {
   EngineProcess engine;
   ASSERT_TRUE(engine.Started());
   engine.Send("uci\nquit\n");
   EXPECT_EQ(engine.ReadAll(), UCI_TRANSCRIPT);
+  const int lines = engine.crLfLines + engine.lfLines;
+  EXPECT_EQ(lines, static_cast<int>(std::count(UCI_TRANSCRIPT.begin(), UCI_TRANSCRIPT.end(), '\n')));
+  EXPECT_EQ(CR_LF_LINE_ENDS ? engine.crLfLines : engine.lfLines, lines);
   EXPECT_EQ(engine.WaitForExit(), 0);
 }
 
