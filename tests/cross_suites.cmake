@@ -12,8 +12,9 @@
 # so it has no end-to-end tests; it probes generated tables in the process
 # instead (entry numbers, files found and read, compressed blocks decoded).
 set(VORNA_CROSS_TESTS_WINDOWS_platform platform/file_test.cpp platform/directory_test.cpp
-    platform/input_pipe_test.cpp platform/input_reader_test.cpp platform/zeroed_memory_tests.cpp
-    platform/zeroed_memory_layout_test.cpp platform/prefault_tests.cpp platform/address_range_test.cpp)
+    platform/input_pipe_test.cpp platform/input_reader_test.cpp platform/input_unpeekable_windows_test.cpp
+    platform/zeroed_memory_tests.cpp platform/zeroed_memory_layout_test.cpp platform/prefault_tests.cpp
+    platform/address_range_test.cpp)
 set(VORNA_CROSS_TESTS_WINDOWS_board board/perft_test.cpp)
 set(VORNA_CROSS_TESTS_WINDOWS_search search/search_signature_test.cpp search/search_fixture.cpp
     search/responsiveness_test.cpp)

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "platform/input_source_windows.h"
 #include "platform/windows_api.h"
 
 namespace {
@@ -154,10 +155,13 @@ Kind kind = Kind::NONE;
 HANDLE input = nullptr;
 // Never destroyed with the statics: its thread may still be in a read at exit.
 Reader* reader = nullptr;
+bool readerAllowed = true;      // tests may forbid the thread
+bool readerFailed = false;      // no thread for this pipe: failed peeks read
 
 void Prepare() {
   prepared = true;
   kind = Kind::NONE;
+  readerFailed = false;
   if (descriptor < 0) return;
   input = descriptor == 0 ? ::GetStdHandle(STD_INPUT_HANDLE)
                           : reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
@@ -214,17 +218,24 @@ InputRead ReadInputBytes(char* buffer, std::size_t capacity, std::size_t& got, b
         if (::PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) {
           if (available == 0) return InputRead::NO_DATA;
           if (available < ask) ask = available;
-        } else if (!PipeIsClosing(::GetLastError())) {
-          reader = Reader::Start(input);
-          if (!reader) return InputRead::NO_DATA;
-          kind = Kind::THREADED;
-          return reader->Take(buffer, capacity, got, wait);
+        } else if (!PipeIsClosing(::GetLastError()) && !readerFailed) {
+          reader = readerAllowed ? Reader::Start(input) : nullptr;
+          if (reader) {
+            kind = Kind::THREADED;
+            return reader->Take(buffer, capacity, got, wait);
+          }
+          // Without the thread a failed peek counts as input waiting: the
+          // read may hold up the search, but stop, quit and the end of
+          // input are seen.
+          readerFailed = true;
         }
       }
       return ReadNow(buffer, ask, got);
   }
   return InputRead::END;
 }
+
+void AllowInputReaderThread(bool allowed) { readerAllowed = allowed; }
 
 void UseInputDescriptor(int fd) {
   if (reader) reader->Abandon();
