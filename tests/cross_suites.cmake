@@ -4,17 +4,18 @@
 # <target> is WINDOWS (run under wine64) or LINUX32 (run under qemu-i386).
 #
 # Both: the platform layer's own tests (files at 64-bit offsets, directory
-# listings, zeroed memory; on Windows also input through pipes and drive
-# letters), perft of the table of positions and the search signature, the same
-# counts and moves as the native build. Windows: the engine end to end
-# through pipes (the shared pipe tests and the Windows paths). 32-bit Linux
-# cannot start the 32-bit engine from a test (qemu-user runs one program),
-# so it has no end-to-end tests; it probes generated tables in the process
-# instead (entry numbers, files found and read, compressed blocks decoded).
+# listings, zeroed memory; on Windows also input through pipes, devices and
+# a console, and drive letters), perft of the table of positions and the
+# search signature, the same counts and moves as the native build. Windows:
+# the engine end to end through pipes (the shared pipe tests and the Windows
+# paths). 32-bit Linux cannot start the 32-bit engine from a test (qemu-user
+# runs one program), so it has no end-to-end tests; it probes generated
+# tables in the process instead (entry numbers, files found and read,
+# compressed blocks decoded).
 set(VORNA_CROSS_TESTS_WINDOWS_platform platform/file_test.cpp platform/directory_test.cpp
-    platform/input_pipe_test.cpp platform/input_reader_test.cpp platform/input_unpeekable_windows_test.cpp
-    platform/zeroed_memory_tests.cpp platform/zeroed_memory_layout_test.cpp platform/prefault_tests.cpp
-    platform/address_range_test.cpp)
+    platform/input_pipe_test.cpp platform/input_reader_test.cpp platform/input_console_windows_test.cpp
+    platform/input_unpeekable_windows_test.cpp platform/zeroed_memory_tests.cpp
+    platform/zeroed_memory_layout_test.cpp platform/prefault_tests.cpp platform/address_range_test.cpp)
 set(VORNA_CROSS_TESTS_WINDOWS_board board/perft_test.cpp)
 set(VORNA_CROSS_TESTS_WINDOWS_search search/search_signature_test.cpp search/search_fixture.cpp
     search/responsiveness_test.cpp)

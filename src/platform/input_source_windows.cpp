@@ -8,6 +8,7 @@
 #include <deque>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/input_source_windows.h"
 #include "platform/windows_api.h"
@@ -24,6 +25,12 @@ enum class Kind {
 };
 
 constexpr DWORD MAX_READ = DWORD{1} << 30;
+// Consoles before Windows 8 pass reads through a 64 KB heap and fail large
+// ones (ERROR_NOT_ENOUGH_MEMORY); this much every console serves. A longer
+// line comes in several reads.
+constexpr DWORD CONSOLE_READ = 4096;
+// Pause before a failed console read is tried again.
+constexpr DWORD CONSOLE_RETRY_MS = 10;
 
 // Background reads for a pipe that PeekNamedPipe cannot look into: Wine
 // refuses it for the Unix pipe that a Linux GUI gives as standard input,
@@ -157,11 +164,14 @@ HANDLE input = nullptr;
 Reader* reader = nullptr;
 bool readerAllowed = true;      // tests may forbid the thread
 bool readerFailed = false;      // no thread for this pipe: failed peeks read
+bool consoleLineGoesOn = false; // the last console read stopped inside a line
+std::vector<INPUT_RECORD> consoleEvents;  // peek buffer; grows, never shrinks
 
 void Prepare() {
   prepared = true;
   kind = Kind::NONE;
   readerFailed = false;
+  consoleLineGoesOn = false;
   if (descriptor < 0) return;
   input = descriptor == 0 ? ::GetStdHandle(STD_INPUT_HANDLE)
                           : reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
@@ -191,6 +201,83 @@ bool PipeIsClosing(DWORD error) {
   return error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED || error == ERROR_NO_DATA;
 }
 
+// A console that is gone, or a handle that can never be read. Other
+// failures (a console short of memory, a read cancelled) may pass.
+bool ConsoleIsClosed(DWORD error) {
+  if (error == ERROR_INVALID_HANDLE || error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_FUNCTION ||
+      error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED)
+    return true;
+  DWORD mode;
+  return !::GetConsoleMode(input, &mode);
+}
+
+InputRead ReadConsoleChunk(char* buffer, DWORD ask, std::size_t& got, bool wait) {
+  ask = std::min(ask, CONSOLE_READ);
+  // Tried again without end: the console is still there (the user can type
+  // or close it), and a pause between tries costs nothing.
+  for (;;) {
+    DWORD read = 0;
+    if (::ReadFile(input, buffer, ask, &read, nullptr)) {
+      if (read == 0) return InputRead::END;  // Ctrl+Z
+      got = read;
+      // The console holds the rest of a line it could not hand out whole;
+      // the next read returns it without waiting.
+      consoleLineGoesOn = read == ask && buffer[read - 1] != '\n';
+      return InputRead::DATA;
+    }
+    if (ConsoleIsClosed(::GetLastError())) return InputRead::END;
+    if (!wait) return InputRead::NO_DATA;
+    ::Sleep(CONSOLE_RETRY_MS);
+  }
+}
+
+// Nothing a line-mode read needs: events other than keys, and key-ups
+// (bar the Alt key-up that ends an Alt+numpad code with its character).
+bool IsIdleEvent(const INPUT_RECORD& event) {
+  if (event.EventType != KEY_EVENT) return true;
+  const KEY_EVENT_RECORD& key = event.Event.KeyEvent;
+  return !key.bKeyDown && !(key.wVirtualKeyCode == VK_MENU && key.uChar.UnicodeChar != 0);
+}
+
+// Enter as a keyboard gives it. Consoles differ on a carriage return
+// without the Enter key (Ctrl+M) and the Enter key without one; counting
+// neither, a poll never starts a read that could wait.
+bool EndsLine(const INPUT_RECORD& event) {
+  if (event.EventType != KEY_EVENT) return false;
+  const KEY_EVENT_RECORD& key = event.Event.KeyEvent;
+  return key.bKeyDown && key.wVirtualKeyCode == VK_RETURN && key.uChar.UnicodeChar == L'\r';
+}
+
+// Whether a line-mode read would return at once: a whole line is typed, or
+// the rest of one is held. Any other event (a key-up, a modifier, a click
+// into the window) would make the read wait for Enter. Idle events at the
+// front are taken out on the way, so they do not pile up during a search;
+// the keys typed stay for the console's line editing.
+InputRead PollConsole() {
+  if (consoleLineGoesOn) return InputRead::DATA;
+  DWORD pending = 0;
+  if (!::GetNumberOfConsoleInputEvents(input, &pending))
+    return ConsoleIsClosed(::GetLastError()) ? InputRead::END : InputRead::NO_DATA;
+  if (pending == 0) return InputRead::NO_DATA;
+  if (consoleEvents.size() < pending) {
+    try {
+      consoleEvents.resize(pending);
+    } catch (const std::bad_alloc&) {
+      // Peek what fits: an Enter further down waits for the blocking read.
+    }
+  }
+  const DWORD room = static_cast<DWORD>(std::min<std::size_t>(consoleEvents.size(), pending));
+  DWORD seen = 0;
+  if (room == 0 || !::PeekConsoleInputW(input, consoleEvents.data(), room, &seen)) return InputRead::NO_DATA;
+  const auto first = consoleEvents.begin();
+  const auto idleEnd = std::find_if_not(first, first + seen, IsIdleEvent);
+  const bool line = std::any_of(idleEnd, first + seen, EndsLine);
+  const DWORD idle = static_cast<DWORD>(idleEnd - first);
+  DWORD taken = 0;
+  if (idle > 0) ::ReadConsoleInputW(input, consoleEvents.data(), idle, &taken);
+  return line ? InputRead::DATA : InputRead::NO_DATA;
+}
+
 }  // namespace
 
 InputRead ReadInputBytes(char* buffer, std::size_t capacity, std::size_t& got, bool wait) {
@@ -207,11 +294,10 @@ InputRead ReadInputBytes(char* buffer, std::size_t capacity, std::size_t& got, b
       return ReadNow(buffer, ask, got);
     case Kind::CONSOLE:
       if (!wait) {
-        // A lone event is most often the key-up of the last Enter.
-        DWORD events = 0;
-        if (!::GetNumberOfConsoleInputEvents(input, &events) || events <= 1) return InputRead::NO_DATA;
+        const InputRead ready = PollConsole();
+        if (ready != InputRead::DATA) return ready;
       }
-      return ReadNow(buffer, ask, got);
+      return ReadConsoleChunk(buffer, ask, got, wait);
     case Kind::PIPE:
       if (!wait) {
         DWORD available = 0;
