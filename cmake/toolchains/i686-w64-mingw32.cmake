@@ -1,6 +1,8 @@
 # Windows 32-bit x86 console program, cross-built with MinGW-w64 (Debian
-# package g++-mingw-w64-i686-posix). No emulator: a 32-bit Windows program
-# needs 32-bit Wine, which cannot run here, so its tests are built, not run.
+# package g++-mingw-w64-i686-posix). ctest runs the cross-built tests under
+# 32-bit Wine (Debian: wine32:i386); where the kernel runs no 32-bit code,
+# Wine's loader needs qemu-i386 registered with binfmt_misc, which
+# .ci/wine32-runner sets up.
 #   cmake -S . -B build-win32 --toolchain cmake/toolchains/i686-w64-mingw32.cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
@@ -11,3 +13,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# /usr/lib/wine/wine, with Wine's session started apart from ctest's pipes.
+set(CMAKE_CROSSCOMPILING_EMULATOR /bin/sh ${CMAKE_CURRENT_LIST_DIR}/wine32-run.sh)
