@@ -2,7 +2,7 @@
 # package g++-mingw-w64-i686-posix). ctest runs the cross-built tests under
 # 32-bit Wine (Debian: wine32:i386); where the kernel runs no 32-bit code,
 # Wine's loader needs qemu-i386 registered with binfmt_misc, which
-# .ci/wine32-runner sets up.
+# .ci/setup-wine32 sets up.
 #   cmake -S . -B build-win32 --toolchain cmake/toolchains/i686-w64-mingw32.cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
