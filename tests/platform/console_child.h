@@ -4,13 +4,7 @@
 // parent checks that it ran and passed, and shows what it printed.
 #pragma once
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 #undef near
 #undef far
 #include <fcntl.h>
